@@ -1,0 +1,59 @@
+#include "app/config.h"
+
+#include "app/debug_log.h"
+#include "serializer/element_reader.h"
+#include "serializer/exception.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::string textOf(const Serializer::Element& element)
+{
+    const TiXmlNode* first = element.node() ? element.node()->FirstChild() : nullptr;
+    const TiXmlText* text = first ? first->ToText() : nullptr;
+    return text ? text->ValueStr() : std::string();
+}
+
+} // namespace
+
+Config& Config::instance()
+{
+    static Config* const config = new Config;
+    return *config;
+}
+
+void Config::write(Serializer::ElementWriter*) {}
+
+void Config::read(Serializer::ElementReader* reader)
+{
+    entries_.clear();
+    Serializer::ElementReader* config = reader ? reader->child("config") : nullptr;
+    if (config == nullptr)
+        throw Serializer::Exception("No \"config\" element.", reader ? reader->path() : std::string());
+    while (Serializer::ElementReader* entry = config->nextChild()) {
+        entries_.emplace_back(entry->name(), textOf(*entry));
+        debugLog("key:%s value:%s\n", entries_.back().first.c_str(), entries_.back().second.c_str());
+    }
+}
+
+std::string Config::getString(const char* key) const
+{
+    for (const auto& [entryKey, value] : entries_) {
+        if (entryKey == key)
+            return value;
+    }
+    return "null";
+}
+
+int Config::getInt(const char* key) const
+{
+    return std::atoi(getString(key).c_str());
+}
+
+bool Config::isTrue(const char* key) const
+{
+    return getString(key) == "true";
+}

@@ -1,0 +1,69 @@
+#include "serializer/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Serializer {
+namespace {
+
+std::string systemError(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// The mode a new file would get; an existing target keeps its own.
+mode_t modeFor(const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0)
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Prints into the open temporary file and makes the bytes durable; closes it.
+std::string printAndClose(int descriptor, const std::function<bool(std::FILE*)>& print)
+{
+    std::FILE* file = ::fdopen(descriptor, "w");
+    if (file == nullptr) {
+        std::string error = systemError("cannot open the temporary file");
+        ::close(descriptor);
+        return error;
+    }
+    std::string error;
+    if (!print(file) || std::ferror(file) != 0)
+        error = systemError("cannot write");
+    else if (std::fflush(file) != 0)
+        error = systemError("cannot write");
+    else if (::fsync(::fileno(file)) != 0)
+        error = systemError("cannot flush to disk");
+    if (std::fclose(file) != 0 && error.empty())
+        error = systemError("cannot close");
+    return error;
+}
+
+} // namespace
+
+std::string writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& print)
+{
+    if (path.empty())
+        return "no file name";
+    std::string temporary = path + ".saving-XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        return systemError("cannot create a temporary file beside it");
+    ::fchmod(descriptor, modeFor(path));
+
+    std::string error = printAndClose(descriptor, print);
+    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+        error = systemError("cannot replace the file");
+    if (!error.empty())
+        ::unlink(temporary.c_str());
+    return error;
+}
+
+} // namespace Serializer

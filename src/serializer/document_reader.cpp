@@ -1,0 +1,56 @@
+#include "serializer/document_reader.h"
+
+#include "app/messages.h"
+#include "platform/file_path.h"
+#include "serializer/document_data.h"
+#include "serializer/element_imp.h"
+#include "serializer/exception.h"
+#include "serializer/include_resolver.h"
+
+#include <cstdio>
+
+namespace Serializer {
+namespace {
+
+constexpr std::size_t kErrorTextSize = 1024;
+
+std::string parseErrorText(const TiXmlDocument& document)
+{
+    char text[kErrorTextSize];
+    std::snprintf(text, sizeof text, "\"%s\" on line: %i", document.ErrorDesc(), document.ErrorRow());
+    return text;
+}
+
+} // namespace
+
+DocumentReader::DocumentReader()
+    : ElementReader(nullptr, std::string(), nullptr), data_(std::make_unique<DocumentData>())
+{
+    imp().node = &data_->document;
+}
+
+DocumentReader::~DocumentReader()
+{
+    resetChildren();
+    data_.reset();
+}
+
+DocumentFileReader::DocumentFileReader(const char* fileName)
+{
+    if (fileName == nullptr) {
+        fatalError("XML", "Filename was NULL.");
+        return;
+    }
+    data().fileName = fileName;
+    imp().path = fileName;
+
+    TiXmlDocument& document = data().document;
+    document.LoadFile(nativePath(fileName));
+    setError(document.Error());
+    if (error())
+        throw Exception(parseErrorText(document), fileName);
+
+    resolveIncludes(document.FirstChildElement(), directoryOf(fileName));
+}
+
+} // namespace Serializer

@@ -1,0 +1,102 @@
+#include "serializer/element_reader.h"
+
+#include "serializer/element_imp.h"
+
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Serializer {
+namespace {
+
+TiXmlElement* childElementAt(TiXmlNode* parent, std::size_t index)
+{
+    if (parent == nullptr)
+        return nullptr;
+    TiXmlElement* element = parent->FirstChildElement();
+    for (; element != nullptr && index > 0; --index)
+        element = element->NextSiblingElement();
+    return element;
+}
+
+TiXmlElement* findNamedFrom(TiXmlElement* element, const char* name)
+{
+    for (; element != nullptr; element = element->NextSiblingElement()) {
+        if (std::strcmp(element->Value(), name) == 0)
+            return element;
+    }
+    return nullptr;
+}
+
+// The text of the node's first child, or null when that is not text.
+const char* firstChildText(const TiXmlNode* node)
+{
+    if (node == nullptr || node->FirstChild() == nullptr)
+        return nullptr;
+    const TiXmlText* text = node->FirstChild()->ToText();
+    return text ? text->Value() : nullptr;
+}
+
+} // namespace
+
+ElementReader::ElementReader(Element* parent, std::string name, TiXmlNode* node)
+    : Element(parent, std::move(name), node)
+{
+}
+
+ElementReader* ElementReader::handOut(TiXmlNode* childNode, const char* childName)
+{
+    boost::shared_ptr<ElementReader> reader(new ElementReader(this, childName, childNode));
+    imp().children.push_back(reader);
+    return reader.get();
+}
+
+ElementReader* ElementReader::nextChild()
+{
+    TiXmlElement* element = childElementAt(node(), imp().children.size());
+    return element ? handOut(element, element->Value()) : nullptr;
+}
+
+ElementReader* ElementReader::child(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    TiXmlElement* found = findNamedFrom(childElementAt(node(), imp().children.size()), name);
+    if (found == nullptr) {
+        resetChildren();
+        found = findNamedFrom(childElementAt(node(), 0), name);
+    }
+    return found ? handOut(found, name) : nullptr;
+}
+
+void ElementReader::resetChildren()
+{
+    imp().children.clear();
+}
+
+bool ElementReader::readDouble(double* out) const
+{
+    const char* text = firstChildText(node());
+    if (text == nullptr)
+        return false;
+    const double value = std::strtod(text, nullptr);
+    if (out != nullptr)
+        *out = value;
+    return true;
+}
+
+bool ElementReader::readColor(std::uint32_t* out) const
+{
+    const char* text = firstChildText(node());
+    if (text == nullptr)
+        return false;
+    if (*text == '#')
+        ++text;
+    const auto value = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
+    if (out != nullptr)
+        *out = value;
+    return true;
+}
+
+} // namespace Serializer

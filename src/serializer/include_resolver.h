@@ -1,0 +1,25 @@
+// While a file is loaded, every "xi:include" element below its root is
+// replaced by a copy of the root element of the file its "href" names. The
+// file name is the loading file's directory immediately followed by the href
+// (no separator is added: below a directory the href starts with one), and
+// includes inside included files resolve against that same directory.
+#pragma once
+
+#include <string>
+
+class TiXmlNode;
+
+namespace Serializer {
+
+// The part of a file name before its last "/" or "\\"; empty when it has none.
+std::string directoryOf(const std::string& fileName);
+
+// Replaces the includes below `root`. An include that cannot be loaded is
+// reported (message box and quit request) and removed. Includes that keep
+// including (a file including itself) stop after kMaxIncludes, reported the
+// same way.
+void resolveIncludes(TiXmlNode* root, const std::string& directory);
+
+inline constexpr int kMaxIncludes = 256;
+
+} // namespace Serializer
