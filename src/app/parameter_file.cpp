@@ -42,11 +42,13 @@ void ParameterFile::load()
     document_ = std::move(document);
     root_ = root;
 
-    // A listener may unregister others (or itself) while being told: only
-    // those still registered are called.
+    // A listener may unregister or destroy others (or itself) while being
+    // told: only those still registered are called, and a load started from
+    // inside a listener supersedes this one.
     const std::vector<corvel::util::ConfigListener*> toTell = listeners_;
     for (corvel::util::ConfigListener* listener : toTell) {
-        if (listener->parameterFile_ == this && root_ == root)
+        const bool registered = std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+        if (registered && root_ == root)
             listener->configChanged(root);
     }
 }

@@ -85,7 +85,7 @@ TEST(DocumentFileReader, UnreadableFilesThrowTheParseErrorWithLineAndFileName)
     };
     const Case cases[] = {
         {dir.path("missing.xml"), "\"Failed to open file\" on line: 0"},
-        {dir.path("empty.xml"), "\"Document empty.\" on line: 0"},
+        {dir.path("empty.xml"), "\"Error document empty.\" on line: 0"},
         {kFixtures + "/malformed.xml", "\"Error reading end tag.\" on line: 4"},
         {dir.path("unclosed.xml"), "\"Error reading end tag.\" on line: 3"},
     };

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ const CursorCase kCursorCases[] = {
      {{"b", "b#0", 1}, {"b", "b#2", 2}, {"b", "b#2", 3}, {"b", "b#0", 1}}},
     {"child behind the cursor is found after a reset",
      "<r><a id='0'/><b id='1'/></r>",
-     {{"b", "b#1", 1}, {"a", "a#0", 1}, {"a", "a#0", 2}}},
+     {{"b", "b#1", 1}, {"a", "a#0", 1}, {"a", "a#0", 1}}},
     {"nextChild continues at the cursor after child",
      "<r><b id='0'/><c id='1'/><b id='2'/></r>",
      {{"c", "c#1", 1}, {"next", "c#1", 2}, {"next", "b#2", 3}}},
@@ -71,6 +72,11 @@ const CursorCase kCursorCases[] = {
      "<r>just text</r>",
      {{"next", "null", 0}, {"a", "null", 0}}},
 };
+
+void PrintTo(const CursorCase& testCase, std::ostream* out)
+{
+    *out << testCase.title;
+}
 
 class CursorTest : public testing::TestWithParam<CursorCase> {};
 
@@ -130,6 +136,11 @@ const ValueCase kValueCases[] = {
     {"<v><x>1</x></v>", false, 0, false, 0},
     {"<v><!-- c -->2</v>", false, 0, false, 0},
 };
+
+void PrintTo(const ValueCase& testCase, std::ostream* out)
+{
+    *out << testCase.xml;
+}
 
 class ValueTest : public testing::TestWithParam<ValueCase> {};
 

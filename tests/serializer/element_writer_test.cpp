@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -38,6 +39,11 @@ const NumberCase kNumberCases[] = {
     {0.0, "0.0000"},
     {1e20, "100000000000000000000.0000"},
 };
+
+void PrintTo(const NumberCase& testCase, std::ostream* out)
+{
+    *out << testCase.text;
+}
 
 class NumberFormatTest : public testing::TestWithParam<NumberCase> {};
 
@@ -73,6 +79,11 @@ const ColorCase kColorCases[] = {
     {0xFFFFFFFF, "#FFFFFFFF"},
     {0x0F000000, "#0F000000"},
 };
+
+void PrintTo(const ColorCase& testCase, std::ostream* out)
+{
+    *out << testCase.text;
+}
 
 class ColorFormatTest : public testing::TestWithParam<ColorCase> {};
 

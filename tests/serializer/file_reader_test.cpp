@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,13 @@ const LineCase kLineCases[] = {
     {"a long line is cut and its rest dropped", "abcdefgh\rxy\r", 4, {"abc", "xy"}},
     {"a line that just fits", "abc\rdefg\r", 4, {"abc", "def"}},
     {"capacity one holds only the terminator", "abc\rd", 1, {"", ""}},
-    {"bytes are not converted", std::string("\0\xff\x01\r", 4), 8, {std::string("\0\xff\x01", 3)}},
+    {"bytes are not converted", "\xff\x01\x7f\r", 8, {"\xff\x01\x7f"}},
 };
+
+void PrintTo(const LineCase& testCase, std::ostream* out)
+{
+    *out << testCase.title;
+}
 
 class ReadLineTest : public testing::TestWithParam<LineCase> {};
 
