@@ -5,17 +5,18 @@
 
 #include "paint/stroke_attributes.h"
 #include "paint/stroke_point.h"
+#include "serializer/serializable.h"
 
 #include <boost/circular_buffer.hpp>
 
 #include <memory>
 
-class Stroke {
+class Stroke : public Serializer::Serializable {
 public:
     // Capacity 64 for every producer except the stroke font (4). A full
     // stroke drops its oldest point on append.
     explicit Stroke(int capacity);
-    virtual ~Stroke();
+    ~Stroke() override;
 
     Stroke(const Stroke&) = delete;
     Stroke& operator=(const Stroke&) = delete;
@@ -36,6 +37,14 @@ public:
 
     // The eight cached corners of the bounding box, recomputed when dirty.
     const Vector3* bounds();
+
+    // One "p" element per point, oldest first, under the caller's "stroke"
+    // element: "x", "y", "z", "c" (the colour in its "color" child), "s", "t".
+    void write(Serializer::ElementWriter* writer) override;
+    // Replaces the points with the "p" children of the element. The colour
+    // is read from text directly inside "c"; points whose colour sits in a
+    // "color" child, as write puts it, come back opaque black.
+    void read(Serializer::ElementReader* reader) override;
 
     const std::unique_ptr<StrokeAttributes> attributes;
 
