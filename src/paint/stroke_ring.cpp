@@ -29,3 +29,18 @@ void StrokeRing::clear()
 {
     strokes_.clear();
 }
+
+void StrokeRing::collectVisible(const ViewFrustum& frustum, std::vector<Stroke*>& out) const
+{
+    out.clear();
+    for (const auto& stroke : strokes_) {
+        StrokeAttributes& a = *stroke->attributes;
+        if (a.inUse && stroke->pointCount() > 0) {
+            a.visible = frustum.isBoxVisible(stroke->bounds());
+            if (a.visible)
+                out.push_back(stroke.get());
+        } else {
+            a.visible = false;
+        }
+    }
+}

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "paint/stroke.h"
+#include "paint/view_frustum.h"
 
 #include <boost/circular_buffer.hpp>
 #include <boost/shared_ptr.hpp>
+
+#include <vector>
 
 class StrokeRing {
 public:
@@ -23,6 +26,13 @@ public:
     // Pushes a stroke made elsewhere at the back.
     void push(boost::shared_ptr<Stroke> stroke);
     void clear();
+
+    // The visibility walk of a frame: every stroke in use with points gets
+    // its box tested against the frustum (visible set accordingly) and the
+    // visible ones are appended to out in ring order; all others are marked
+    // not visible. out is emptied first and never grows past its capacity
+    // when reserved for the ring.
+    void collectVisible(const ViewFrustum& frustum, std::vector<Stroke*>& out) const;
 
     int size() const { return static_cast<int>(strokes_.size()); }
     const boost::shared_ptr<Stroke>& operator[](int i) const { return strokes_[static_cast<std::size_t>(i)]; }
