@@ -56,3 +56,39 @@ TEST(StrokeRing, FullRingDropsItsOldestStroke)
     ring.clear();
     EXPECT_EQ(ring.size(), 0);
 }
+
+TEST(StrokeRing, CollectVisibleTestsStrokesInUseWithPointsInRingOrder)
+{
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXMatrixIdentity(&view);
+    D3DXMatrixPerspectiveFovLH(&projection, 1.57f, 0.8f, 0.1f, 25.0f);
+    ViewFrustum frustum;
+    frustum.build(projection, view, 0.1f, 25.0f);
+
+    StrokeRing ring;
+    auto at = [&](float x, float z) {
+        auto stroke = ring.newStroke();
+        StrokePoint p;
+        p.x = x;
+        p.z = z;
+        stroke->addPoint(p);
+        return stroke;
+    };
+    auto front = at(0, 5);
+    auto left = at(-50, 5);
+    auto released = at(0, 5);
+    auto empty = ring.newStroke();
+    auto front2 = at(1, 6);
+    released->attributes->inUse = false;
+    released->attributes->visible = true;
+    empty->attributes->visible = true;
+
+    std::vector<Stroke*> out {nullptr, nullptr, nullptr};
+    ring.collectVisible(frustum, out);
+    EXPECT_EQ(out, (std::vector<Stroke*> {front.get(), front2.get()}));
+    EXPECT_TRUE(front->attributes->visible);
+    EXPECT_FALSE(left->attributes->visible);
+    EXPECT_FALSE(released->attributes->visible);
+    EXPECT_FALSE(empty->attributes->visible);
+}
