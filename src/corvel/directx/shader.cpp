@@ -1,0 +1,7 @@
+#include "corvel/directx/shader.h"
+
+namespace corvel::directx {
+
+Shader::~Shader() = default;
+
+} // namespace corvel::directx

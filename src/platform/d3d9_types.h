@@ -1,0 +1,519 @@
+// Types, enumerations and constants of the Direct3D 9 interface the program
+// is written against. The names are the interface's; every numeric value is
+// ours (only the vertex-format bits are fixed, since vertex formats are
+// stored and compared as numbers by the program).
+#pragma once
+
+#include "platform/d3dx9_math.h"
+#include "platform/win_types.h"
+
+// Result codes.
+inline constexpr HRESULT D3D_OK = S_OK;
+inline constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
+inline constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
+inline constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
+inline constexpr HRESULT D3DERR_NOTFOUND = static_cast<HRESULT>(0x88760866u);
+inline constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
+inline constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
+
+inline constexpr UINT D3D_SDK_VERSION = 32;
+inline constexpr UINT D3DADAPTER_DEFAULT = 0;
+
+enum D3DDEVTYPE : DWORD {
+    D3DDEVTYPE_HAL = 1,
+    D3DDEVTYPE_REF = 2,
+    D3DDEVTYPE_SW = 3,
+};
+
+// Device creation behaviour.
+inline constexpr DWORD D3DCREATE_MULTITHREADED = 0x00000004;
+inline constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;
+inline constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
+inline constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x00000080;
+// Ours: a device without any graphics context. It keeps every state, buffer
+// and texture on the CPU and records calls, but draws nothing. Used by
+// headless tests and by CPU-side benchmarks.
+inline constexpr DWORD D3DCREATE_RECORD_ONLY = 0x40000000;
+
+enum D3DFORMAT : DWORD {
+    D3DFMT_UNKNOWN = 0,
+    D3DFMT_R8G8B8 = 1,
+    D3DFMT_A8R8G8B8 = 2,
+    D3DFMT_X8R8G8B8 = 3,
+    D3DFMT_R5G6B5 = 4,
+    D3DFMT_A8 = 5,
+    D3DFMT_L8 = 6,
+    D3DFMT_D16 = 20,
+    D3DFMT_D24S8 = 21,
+    D3DFMT_D24X8 = 22,
+    D3DFMT_D32 = 23,
+    D3DFMT_VERTEXDATA = 40,
+    D3DFMT_INDEX16 = 41,
+    D3DFMT_INDEX32 = 42,
+};
+
+enum D3DRESOURCETYPE : DWORD {
+    D3DRTYPE_SURFACE = 1,
+    D3DRTYPE_VOLUME = 2,
+    D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VOLUMETEXTURE = 4,
+    D3DRTYPE_CUBETEXTURE = 5,
+    D3DRTYPE_VERTEXBUFFER = 6,
+    D3DRTYPE_INDEXBUFFER = 7,
+};
+
+enum D3DPOOL : DWORD {
+    D3DPOOL_DEFAULT = 0,
+    D3DPOOL_MANAGED = 1,
+    D3DPOOL_SYSTEMMEM = 2,
+    D3DPOOL_SCRATCH = 3,
+};
+
+// Resource usage.
+inline constexpr DWORD D3DUSAGE_RENDERTARGET = 0x00000001;
+inline constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x00000002;
+inline constexpr DWORD D3DUSAGE_WRITEONLY = 0x00000008;
+inline constexpr DWORD D3DUSAGE_DYNAMIC = 0x00000200;
+inline constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x00000400;
+
+// Lock flags.
+inline constexpr DWORD D3DLOCK_READONLY = 0x00000010;
+inline constexpr DWORD D3DLOCK_NOSYSLOCK = 0x00000800;
+inline constexpr DWORD D3DLOCK_NOOVERWRITE = 0x00001000;
+inline constexpr DWORD D3DLOCK_DISCARD = 0x00002000;
+
+// Clear flags.
+inline constexpr DWORD D3DCLEAR_TARGET = 0x00000001;
+inline constexpr DWORD D3DCLEAR_ZBUFFER = 0x00000002;
+inline constexpr DWORD D3DCLEAR_STENCIL = 0x00000004;
+
+enum D3DMULTISAMPLE_TYPE : DWORD {
+    D3DMULTISAMPLE_NONE = 0,
+    D3DMULTISAMPLE_NONMASKABLE = 1,
+    D3DMULTISAMPLE_2_SAMPLES = 2,
+    D3DMULTISAMPLE_4_SAMPLES = 4,
+};
+
+enum D3DSWAPEFFECT : DWORD {
+    D3DSWAPEFFECT_DISCARD = 1,
+    D3DSWAPEFFECT_FLIP = 2,
+    D3DSWAPEFFECT_COPY = 3,
+};
+
+enum D3DBACKBUFFER_TYPE : DWORD {
+    D3DBACKBUFFER_TYPE_MONO = 0,
+};
+
+inline constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0x00000000;
+inline constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x00000001;
+inline constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000;
+
+enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_POINTLIST = 1,
+    D3DPT_LINELIST = 2,
+    D3DPT_LINESTRIP = 3,
+    D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5,
+    D3DPT_TRIANGLEFAN = 6,
+};
+
+enum D3DTRANSFORMSTATETYPE : DWORD {
+    D3DTS_VIEW = 2,
+    D3DTS_PROJECTION = 3,
+    D3DTS_TEXTURE0 = 16,
+    D3DTS_TEXTURE1 = 17,
+    D3DTS_WORLD = 256,
+};
+inline constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(UINT index)
+{
+    return static_cast<D3DTRANSFORMSTATETYPE>(256 + index);
+}
+
+// Flexible vertex format bits.
+inline constexpr DWORD D3DFVF_XYZ = 0x002;
+inline constexpr DWORD D3DFVF_XYZRHW = 0x004;
+inline constexpr DWORD D3DFVF_XYZB1 = 0x006;
+inline constexpr DWORD D3DFVF_XYZB2 = 0x008;
+inline constexpr DWORD D3DFVF_XYZB3 = 0x00A;
+inline constexpr DWORD D3DFVF_XYZB4 = 0x00C;
+inline constexpr DWORD D3DFVF_XYZB5 = 0x00E;
+inline constexpr DWORD D3DFVF_POSITION_MASK = 0x00E;
+inline constexpr DWORD D3DFVF_NORMAL = 0x010;
+inline constexpr DWORD D3DFVF_PSIZE = 0x020;
+inline constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+inline constexpr DWORD D3DFVF_SPECULAR = 0x080;
+inline constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+inline constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
+inline constexpr DWORD D3DFVF_TEX0 = 0x000;
+inline constexpr DWORD D3DFVF_TEX1 = 0x100;
+inline constexpr DWORD D3DFVF_TEX2 = 0x200;
+inline constexpr DWORD D3DFVF_TEX3 = 0x300;
+inline constexpr DWORD D3DFVF_TEX4 = 0x400;
+inline constexpr DWORD D3DFVF_TEX5 = 0x500;
+inline constexpr DWORD D3DFVF_TEX6 = 0x600;
+inline constexpr DWORD D3DFVF_TEX7 = 0x700;
+inline constexpr DWORD D3DFVF_TEX8 = 0x800;
+// Size codes of texture coordinate set i (two floats is the default, 0).
+inline constexpr DWORD D3DFVF_TEXTUREFORMAT1 = 3;
+inline constexpr DWORD D3DFVF_TEXTUREFORMAT2 = 0;
+inline constexpr DWORD D3DFVF_TEXTUREFORMAT3 = 1;
+inline constexpr DWORD D3DFVF_TEXTUREFORMAT4 = 2;
+inline constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD i) { return D3DFVF_TEXTUREFORMAT1 << (i * 2 + 16); }
+inline constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD i) { return D3DFVF_TEXTUREFORMAT2 << (i * 2 + 16); }
+inline constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD i) { return D3DFVF_TEXTUREFORMAT3 << (i * 2 + 16); }
+inline constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD i) { return D3DFVF_TEXTUREFORMAT4 << (i * 2 + 16); }
+
+// Render states. The values are dense (ours) so that the device keeps them
+// in plain arrays.
+enum D3DRENDERSTATETYPE : DWORD {
+    D3DRS_ZENABLE = 0,
+    D3DRS_FILLMODE,
+    D3DRS_SHADEMODE,
+    D3DRS_ZWRITEENABLE,
+    D3DRS_ALPHATESTENABLE,
+    D3DRS_LASTPIXEL,
+    D3DRS_SRCBLEND,
+    D3DRS_DESTBLEND,
+    D3DRS_CULLMODE,
+    D3DRS_ZFUNC,
+    D3DRS_ALPHAREF,
+    D3DRS_ALPHAFUNC,
+    D3DRS_DITHERENABLE,
+    D3DRS_ALPHABLENDENABLE,
+    D3DRS_FOGENABLE,
+    D3DRS_SPECULARENABLE,
+    D3DRS_FOGCOLOR,
+    D3DRS_FOGTABLEMODE,
+    D3DRS_RANGEFOGENABLE,
+    D3DRS_STENCILENABLE,
+    D3DRS_STENCILFAIL,
+    D3DRS_STENCILZFAIL,
+    D3DRS_STENCILPASS,
+    D3DRS_STENCILFUNC,
+    D3DRS_STENCILREF,
+    D3DRS_STENCILMASK,
+    D3DRS_STENCILWRITEMASK,
+    D3DRS_TEXTUREFACTOR,
+    D3DRS_WRAP0,
+    D3DRS_CLIPPING,
+    D3DRS_LIGHTING,
+    D3DRS_AMBIENT,
+    D3DRS_FOGVERTEXMODE,
+    D3DRS_COLORVERTEX,
+    D3DRS_LOCALVIEWER,
+    D3DRS_NORMALIZENORMALS,
+    D3DRS_DIFFUSEMATERIALSOURCE,
+    D3DRS_SPECULARMATERIALSOURCE,
+    D3DRS_AMBIENTMATERIALSOURCE,
+    D3DRS_EMISSIVEMATERIALSOURCE,
+    D3DRS_VERTEXBLEND,
+    D3DRS_CLIPPLANEENABLE,
+    D3DRS_POINTSIZE,
+    D3DRS_MULTISAMPLEANTIALIAS,
+    D3DRS_COLORWRITEENABLE,
+    D3DRS_BLENDOP,
+    D3DRS_SCISSORTESTENABLE,
+    D3DRS_SLOPESCALEDEPTHBIAS,
+    D3DRS_DEPTHBIAS,
+    D3DRS_SEPARATEALPHABLENDENABLE,
+    D3DRS_SRCBLENDALPHA,
+    D3DRS_DESTBLENDALPHA,
+    D3DRS_BLENDOPALPHA,
+    D3DRS_BLENDFACTOR,
+    D3DRS_SRGBWRITEENABLE,
+    D3DRS_COUNT_ // number of render states (ours)
+};
+
+enum D3DZBUFFERTYPE : DWORD {
+    D3DZB_FALSE = 0,
+    D3DZB_TRUE = 1,
+};
+
+enum D3DFILLMODE : DWORD {
+    D3DFILL_POINT = 1,
+    D3DFILL_WIREFRAME = 2,
+    D3DFILL_SOLID = 3,
+};
+
+enum D3DSHADEMODE : DWORD {
+    D3DSHADE_FLAT = 1,
+    D3DSHADE_GOURAUD = 2,
+};
+
+enum D3DBLEND : DWORD {
+    D3DBLEND_ZERO = 1,
+    D3DBLEND_ONE = 2,
+    D3DBLEND_SRCCOLOR = 3,
+    D3DBLEND_INVSRCCOLOR = 4,
+    D3DBLEND_SRCALPHA = 5,
+    D3DBLEND_INVSRCALPHA = 6,
+    D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8,
+    D3DBLEND_DESTCOLOR = 9,
+    D3DBLEND_INVDESTCOLOR = 10,
+    D3DBLEND_SRCALPHASAT = 11,
+    D3DBLEND_BOTHSRCALPHA = 12,
+    D3DBLEND_BOTHINVSRCALPHA = 13,
+    D3DBLEND_BLENDFACTOR = 14,
+    D3DBLEND_INVBLENDFACTOR = 15,
+};
+
+enum D3DBLENDOP : DWORD {
+    D3DBLENDOP_ADD = 1,
+    D3DBLENDOP_SUBTRACT = 2,
+    D3DBLENDOP_REVSUBTRACT = 3,
+    D3DBLENDOP_MIN = 4,
+    D3DBLENDOP_MAX = 5,
+};
+
+enum D3DCULL : DWORD {
+    D3DCULL_NONE = 1,
+    D3DCULL_CW = 2,
+    D3DCULL_CCW = 3,
+};
+
+enum D3DCMPFUNC : DWORD {
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8,
+};
+
+enum D3DSTENCILOP : DWORD {
+    D3DSTENCILOP_KEEP = 1,
+    D3DSTENCILOP_ZERO = 2,
+    D3DSTENCILOP_REPLACE = 3,
+    D3DSTENCILOP_INCRSAT = 4,
+    D3DSTENCILOP_DECRSAT = 5,
+    D3DSTENCILOP_INVERT = 6,
+    D3DSTENCILOP_INCR = 7,
+    D3DSTENCILOP_DECR = 8,
+};
+
+enum D3DFOGMODE : DWORD {
+    D3DFOG_NONE = 0,
+    D3DFOG_EXP = 1,
+    D3DFOG_EXP2 = 2,
+    D3DFOG_LINEAR = 3,
+};
+
+enum D3DMATERIALCOLORSOURCE : DWORD {
+    D3DMCS_MATERIAL = 0,
+    D3DMCS_COLOR1 = 1,
+    D3DMCS_COLOR2 = 2,
+};
+
+inline constexpr DWORD D3DCOLORWRITEENABLE_RED = 1u << 0;
+inline constexpr DWORD D3DCOLORWRITEENABLE_GREEN = 1u << 1;
+inline constexpr DWORD D3DCOLORWRITEENABLE_BLUE = 1u << 2;
+inline constexpr DWORD D3DCOLORWRITEENABLE_ALPHA = 1u << 3;
+
+// Texture-stage states (dense values, ours).
+enum D3DTEXTURESTAGESTATETYPE : DWORD {
+    D3DTSS_COLOROP = 0,
+    D3DTSS_COLORARG1,
+    D3DTSS_COLORARG2,
+    D3DTSS_ALPHAOP,
+    D3DTSS_ALPHAARG1,
+    D3DTSS_ALPHAARG2,
+    D3DTSS_BUMPENVMAT00,
+    D3DTSS_BUMPENVMAT01,
+    D3DTSS_BUMPENVMAT10,
+    D3DTSS_BUMPENVMAT11,
+    D3DTSS_TEXCOORDINDEX,
+    D3DTSS_BUMPENVLSCALE,
+    D3DTSS_BUMPENVLOFFSET,
+    D3DTSS_TEXTURETRANSFORMFLAGS,
+    D3DTSS_COLORARG0,
+    D3DTSS_ALPHAARG0,
+    D3DTSS_RESULTARG,
+    D3DTSS_CONSTANT,
+    D3DTSS_COUNT_ // number of texture-stage states (ours)
+};
+
+enum D3DTEXTUREOP : DWORD {
+    D3DTOP_DISABLE = 1,
+    D3DTOP_SELECTARG1 = 2,
+    D3DTOP_SELECTARG2 = 3,
+    D3DTOP_MODULATE = 4,
+    D3DTOP_MODULATE2X = 5,
+    D3DTOP_MODULATE4X = 6,
+    D3DTOP_ADD = 7,
+    D3DTOP_ADDSIGNED = 8,
+    D3DTOP_ADDSIGNED2X = 9,
+    D3DTOP_SUBTRACT = 10,
+    D3DTOP_ADDSMOOTH = 11,
+    D3DTOP_BLENDDIFFUSEALPHA = 12,
+    D3DTOP_BLENDTEXTUREALPHA = 13,
+    D3DTOP_BLENDFACTORALPHA = 14,
+    D3DTOP_BLENDTEXTUREALPHAPM = 15,
+    D3DTOP_BLENDCURRENTALPHA = 16,
+    D3DTOP_PREMODULATE = 17,
+    D3DTOP_MODULATEALPHA_ADDCOLOR = 18,
+    D3DTOP_MODULATECOLOR_ADDALPHA = 19,
+    D3DTOP_MODULATEINVALPHA_ADDCOLOR = 20,
+    D3DTOP_MODULATEINVCOLOR_ADDALPHA = 21,
+    D3DTOP_BUMPENVMAP = 22,
+    D3DTOP_BUMPENVMAPLUMINANCE = 23,
+    D3DTOP_DOTPRODUCT3 = 24,
+    D3DTOP_MULTIPLYADD = 25,
+    D3DTOP_LERP = 26,
+};
+
+// Texture-stage arguments: a source in the low bits, modifier flags above.
+inline constexpr DWORD D3DTA_SELECTMASK = 0x0000000F;
+inline constexpr DWORD D3DTA_DIFFUSE = 0x00000000;
+inline constexpr DWORD D3DTA_CURRENT = 0x00000001;
+inline constexpr DWORD D3DTA_TEXTURE = 0x00000002;
+inline constexpr DWORD D3DTA_TFACTOR = 0x00000003;
+inline constexpr DWORD D3DTA_SPECULAR = 0x00000004;
+inline constexpr DWORD D3DTA_TEMP = 0x00000005;
+inline constexpr DWORD D3DTA_CONSTANT = 0x00000006;
+inline constexpr DWORD D3DTA_COMPLEMENT = 0x00000010;
+inline constexpr DWORD D3DTA_ALPHAREPLICATE = 0x00000020;
+
+inline constexpr DWORD D3DTSS_TCI_PASSTHRU = 0x00000000;
+
+enum D3DTEXTURETRANSFORMFLAGS : DWORD {
+    D3DTTFF_DISABLE = 0,
+};
+
+// Sampler states (dense values, ours).
+enum D3DSAMPLERSTATETYPE : DWORD {
+    D3DSAMP_ADDRESSU = 0,
+    D3DSAMP_ADDRESSV,
+    D3DSAMP_ADDRESSW,
+    D3DSAMP_BORDERCOLOR,
+    D3DSAMP_MAGFILTER,
+    D3DSAMP_MINFILTER,
+    D3DSAMP_MIPFILTER,
+    D3DSAMP_MIPMAPLODBIAS,
+    D3DSAMP_MAXMIPLEVEL,
+    D3DSAMP_MAXANISOTROPY,
+    D3DSAMP_SRGBTEXTURE,
+    D3DSAMP_COUNT_ // number of sampler states (ours)
+};
+
+enum D3DTEXTUREFILTERTYPE : DWORD {
+    D3DTEXF_NONE = 0,
+    D3DTEXF_POINT = 1,
+    D3DTEXF_LINEAR = 2,
+    D3DTEXF_ANISOTROPIC = 3,
+};
+
+enum D3DTEXTUREADDRESS : DWORD {
+    D3DTADDRESS_WRAP = 1,
+    D3DTADDRESS_MIRROR = 2,
+    D3DTADDRESS_CLAMP = 3,
+    D3DTADDRESS_BORDER = 4,
+    D3DTADDRESS_MIRRORONCE = 5,
+};
+
+// Records.
+
+struct D3DRECT {
+    LONG x1;
+    LONG y1;
+    LONG x2;
+    LONG y2;
+};
+
+struct D3DVIEWPORT9 {
+    DWORD X;
+    DWORD Y;
+    DWORD Width;
+    DWORD Height;
+    float MinZ;
+    float MaxZ;
+};
+
+struct D3DLOCKED_RECT {
+    INT Pitch;
+    void* pBits;
+};
+
+struct D3DSURFACE_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
+    UINT Width;
+    UINT Height;
+};
+
+struct D3DVERTEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+    DWORD FVF;
+};
+
+struct D3DINDEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+};
+
+struct D3DDISPLAYMODE {
+    UINT Width;
+    UINT Height;
+    UINT RefreshRate;
+    D3DFORMAT Format;
+};
+
+struct D3DPRESENT_PARAMETERS {
+    UINT BackBufferWidth;
+    UINT BackBufferHeight;
+    D3DFORMAT BackBufferFormat;
+    UINT BackBufferCount;
+    D3DMULTISAMPLE_TYPE MultiSampleType;
+    DWORD MultiSampleQuality;
+    D3DSWAPEFFECT SwapEffect;
+    HWND hDeviceWindow;
+    BOOL Windowed;
+    BOOL EnableAutoDepthStencil;
+    D3DFORMAT AutoDepthStencilFormat;
+    DWORD Flags;
+    UINT FullScreen_RefreshRateInHz;
+    UINT PresentationInterval;
+};
+
+struct D3DCOLORVALUE {
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+struct D3DMATERIAL9 {
+    D3DCOLORVALUE Diffuse;
+    D3DCOLORVALUE Ambient;
+    D3DCOLORVALUE Specular;
+    D3DCOLORVALUE Emissive;
+    float Power;
+};
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+// Names of states and values for logs and recordings ("D3DRS_SRCBLEND").
+// Unknown values give "?".
+const char* d3dRenderStateName(D3DRENDERSTATETYPE state);
+const char* d3dTextureStageStateName(D3DTEXTURESTAGESTATETYPE state);
+const char* d3dSamplerStateName(D3DSAMPLERSTATETYPE state);
+const char* d3dTransformStateName(D3DTRANSFORMSTATETYPE state);
+const char* d3dPrimitiveTypeName(D3DPRIMITIVETYPE type);
