@@ -18,7 +18,7 @@ public:
     virtual void configChanged(Serializer::ElementReader* root) = 0;
 
     // The parameter file this listener is registered with, or null.
-    ParameterFile* parameterFile() const { return parameterFile_; }
+    ParameterFile* registeredWith() const { return parameterFile_; }
 
 protected:
     ConfigListener() = default;

@@ -46,6 +46,18 @@ std::string printAndClose(int descriptor, const std::function<bool(std::FILE*)>&
     return error;
 }
 
+// Makes the rename itself durable; file systems that cannot are not an error.
+void syncDirectoryOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of('/');
+    const std::string directory = separator == std::string::npos ? "." : path.substr(0, separator + 1);
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
 } // namespace
 
 std::string writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& print)
@@ -63,6 +75,8 @@ std::string writeFileAtomically(const std::string& path, const std::function<boo
         error = systemError("cannot replace the file");
     if (!error.empty())
         ::unlink(temporary.c_str());
+    else
+        syncDirectoryOf(path);
     return error;
 }
 

@@ -5,8 +5,11 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+class TiXmlElement;
 
 namespace Serializer {
 
@@ -16,6 +19,11 @@ struct ElementImp {
     std::vector<boost::shared_ptr<Element>> children;   // its size is the reading cursor
     Element* parent = nullptr;                          // not owned
     std::string path;
+    // The last child element found by position and its index, so that
+    // walking the children in order is linear (the tree does not change
+    // under a reader).
+    TiXmlElement* walkElement = nullptr;
+    std::size_t walkIndex = 0;
 };
 
 } // namespace Serializer

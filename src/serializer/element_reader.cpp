@@ -10,16 +10,6 @@
 namespace Serializer {
 namespace {
 
-TiXmlElement* childElementAt(TiXmlNode* parent, std::size_t index)
-{
-    if (parent == nullptr)
-        return nullptr;
-    TiXmlElement* element = parent->FirstChildElement();
-    for (; element != nullptr && index > 0; --index)
-        element = element->NextSiblingElement();
-    return element;
-}
-
 TiXmlElement* findNamedFrom(TiXmlElement* element, const char* name)
 {
     for (; element != nullptr; element = element->NextSiblingElement()) {
@@ -45,6 +35,23 @@ ElementReader::ElementReader(Element* parent, std::string name, TiXmlNode* node)
 {
 }
 
+TiXmlElement* ElementReader::childElementAt(std::size_t index) const
+{
+    if (node() == nullptr)
+        return nullptr;
+    ElementImp& state = imp();
+    const bool fromCache = state.walkElement != nullptr && state.walkIndex <= index;
+    TiXmlElement* element = fromCache ? state.walkElement : node()->FirstChildElement();
+    std::size_t position = fromCache ? state.walkIndex : 0;
+    for (; element != nullptr && position < index; ++position)
+        element = element->NextSiblingElement();
+    if (element != nullptr) {
+        state.walkElement = element;
+        state.walkIndex = position;
+    }
+    return element;
+}
+
 ElementReader* ElementReader::handOut(TiXmlNode* childNode, const char* childName)
 {
     boost::shared_ptr<ElementReader> reader(new ElementReader(this, childName, childNode));
@@ -54,7 +61,7 @@ ElementReader* ElementReader::handOut(TiXmlNode* childNode, const char* childNam
 
 ElementReader* ElementReader::nextChild()
 {
-    TiXmlElement* element = childElementAt(node(), imp().children.size());
+    TiXmlElement* element = childElementAt(imp().children.size());
     return element ? handOut(element, element->Value()) : nullptr;
 }
 
@@ -62,10 +69,10 @@ ElementReader* ElementReader::child(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    TiXmlElement* found = findNamedFrom(childElementAt(node(), imp().children.size()), name);
+    TiXmlElement* found = findNamedFrom(childElementAt(imp().children.size()), name);
     if (found == nullptr) {
         resetChildren();
-        found = findNamedFrom(childElementAt(node(), 0), name);
+        found = findNamedFrom(childElementAt(0), name);
     }
     return found ? handOut(found, name) : nullptr;
 }

@@ -7,7 +7,10 @@
 
 #include "serializer/element.h"
 
+#include <cstddef>
 #include <cstdint>
+
+class TiXmlElement;
 
 namespace Serializer {
 
@@ -31,6 +34,7 @@ public:
     bool readColor(std::uint32_t* out) const;
 
 private:
+    TiXmlElement* childElementAt(std::size_t index) const;
     ElementReader* handOut(TiXmlNode* childNode, const char* childName);
 };
 

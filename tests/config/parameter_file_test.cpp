@@ -168,7 +168,7 @@ TEST(ParameterFile, DestroyedListenersAreNeverTold)
     RecordingListener late("late", f.journal);
     parameters.addListener(early.get());
     parameters.addListener(&late);
-    EXPECT_EQ(early->parameterFile(), &parameters);
+    EXPECT_EQ(early->registeredWith(), &parameters);
 
     early.reset();
     EXPECT_EQ(parameters.listenerCount(), 1u);
@@ -184,7 +184,7 @@ TEST(ParameterFile, ListenersOutliveTheirParameterFileSafely)
         ParameterFile parameters(f.fileName);
         parameters.addListener(&listener);
     }
-    EXPECT_EQ(listener.parameterFile(), nullptr);
+    EXPECT_EQ(listener.registeredWith(), nullptr);
 
     ParameterFile other(f.fileName);
     other.addListener(&listener);
@@ -217,7 +217,7 @@ TEST(ParameterFile, ListenerMovesToTheFileItWasLastAddedTo)
     first.addListener(&listener);
     second.addListener(&listener);
     EXPECT_EQ(first.listenerCount(), 0u);
-    EXPECT_EQ(listener.parameterFile(), &second);
+    EXPECT_EQ(listener.registeredWith(), &second);
     first.load();
     second.load();
     EXPECT_EQ(f.journal, std::vector<std::string>{"l:parts"});

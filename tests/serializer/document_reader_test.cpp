@@ -1,4 +1,5 @@
 // Loading files: parse errors, includes and the folder they resolve against.
+#include "platform/message_queue.h"
 #include "serializer/document_reader.h"
 #include "serializer/exception.h"
 #include "serializer/include_resolver.h"
@@ -102,6 +103,7 @@ TEST(DocumentFileReader, NullFileNameIsReportedAndLeavesAnEmptyDocument)
     DocumentFileReader reader(nullptr);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("XML: Filename was NULL."), std::string::npos) << shown;
+    EXPECT_TRUE(quitMessagePosted());
     EXPECT_FALSE(reader.error());
     EXPECT_EQ(reader.nextChild(), nullptr);
 }
@@ -172,6 +174,7 @@ TEST(DocumentFileReader, BadIncludesAreReportedRemovedAndTheRestLoads)
         DocumentFileReader reader(dir.path("scene.xml"));
         const std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_NE(shown.find(c.shown), std::string::npos) << c.include << " showed: " << shown;
+        EXPECT_TRUE(quitMessagePosted());
         EXPECT_EQ(rootOf(reader), "<scene><a /><b /></scene>") << c.include;
     }
 }

@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,33 +72,26 @@ const CursorCase kCursorCases[] = {
      {{"next", "null", 0}, {"a", "null", 0}}},
 };
 
-void PrintTo(const CursorCase& testCase, std::ostream* out)
+TEST(ElementReader, CursorStepsReturnTheExpectedElementsAndCursor)
 {
-    *out << testCase.title;
-}
-
-class CursorTest : public testing::TestWithParam<CursorCase> {};
-
-TEST_P(CursorTest, StepsReturnTheExpectedElementsAndCursor)
-{
-    const CursorCase& testCase = GetParam();
-    Snippet snippet(testCase.xml);
-    for (std::size_t i = 0; i < testCase.steps.size(); ++i) {
-        const Step& step = testCase.steps[i];
-        const std::string call = step.call;
-        const ElementReader* got = nullptr;
-        if (call == "next")
-            got = snippet.reader->nextChild();
-        else if (call == "reset")
-            snippet.reader->resetChildren();
-        else
-            got = snippet.reader->child(step.call);
-        EXPECT_EQ(idOf(got), step.returns) << testCase.title << ", step " << i << " (" << call << ")";
-        EXPECT_EQ(snippet.reader->childCount(), step.cursor) << testCase.title << ", step " << i;
+    for (const CursorCase& testCase : kCursorCases) {
+        SCOPED_TRACE(testCase.title);
+        Snippet snippet(testCase.xml);
+        for (std::size_t i = 0; i < testCase.steps.size(); ++i) {
+            const Step& step = testCase.steps[i];
+            const std::string call = step.call;
+            const ElementReader* got = nullptr;
+            if (call == "next")
+                got = snippet.reader->nextChild();
+            else if (call == "reset")
+                snippet.reader->resetChildren();
+            else
+                got = snippet.reader->child(step.call);
+            EXPECT_EQ(idOf(got), step.returns) << testCase.title << ", step " << i << " (" << call << ")";
+            EXPECT_EQ(snippet.reader->childCount(), step.cursor) << testCase.title << ", step " << i;
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, CursorTest, testing::ValuesIn(kCursorCases));
 
 TEST(ElementReader, HandedOutReadersKnowTheirParentAndDescend)
 {
@@ -137,32 +129,25 @@ const ValueCase kValueCases[] = {
     {"<v><!-- c -->2</v>", false, 0, false, 0},
 };
 
-void PrintTo(const ValueCase& testCase, std::ostream* out)
+TEST(ElementReader, ValuesComeFromTheFirstChildTextOrLeaveTheOutputAlone)
 {
-    *out << testCase.xml;
+    for (const ValueCase& testCase : kValueCases) {
+        SCOPED_TRACE(testCase.xml);
+        Snippet snippet(testCase.xml);
+        constexpr double kUntouchedNumber = -99.0;
+        constexpr std::uint32_t kUntouchedColor = 0xDEADBEEF;
+        double number = kUntouchedNumber;
+        std::uint32_t color = kUntouchedColor;
+
+        EXPECT_EQ(snippet.reader->readDouble(&number), testCase.readsDouble);
+        EXPECT_EQ(snippet.reader->readColor(&color), testCase.readsColor);
+        EXPECT_DOUBLE_EQ(number, testCase.readsDouble ? testCase.number : kUntouchedNumber);
+        EXPECT_EQ(color, testCase.readsColor ? testCase.color : kUntouchedColor);
+        // A null output only answers whether there is a value.
+        EXPECT_EQ(snippet.reader->readDouble(nullptr), testCase.readsDouble);
+        EXPECT_EQ(snippet.reader->readColor(nullptr), testCase.readsColor);
+    }
 }
-
-class ValueTest : public testing::TestWithParam<ValueCase> {};
-
-TEST_P(ValueTest, ReadsTheFirstChildTextOrLeavesTheOutputAlone)
-{
-    const ValueCase& testCase = GetParam();
-    Snippet snippet(testCase.xml);
-    constexpr double kUntouchedNumber = -99.0;
-    constexpr std::uint32_t kUntouchedColor = 0xDEADBEEF;
-    double number = kUntouchedNumber;
-    std::uint32_t color = kUntouchedColor;
-
-    EXPECT_EQ(snippet.reader->readDouble(&number), testCase.readsDouble);
-    EXPECT_EQ(snippet.reader->readColor(&color), testCase.readsColor);
-    EXPECT_DOUBLE_EQ(number, testCase.readsDouble ? testCase.number : kUntouchedNumber);
-    EXPECT_EQ(color, testCase.readsColor ? testCase.color : kUntouchedColor);
-    // A null output only answers whether there is a value.
-    EXPECT_EQ(snippet.reader->readDouble(nullptr), testCase.readsDouble);
-    EXPECT_EQ(snippet.reader->readColor(nullptr), testCase.readsColor);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ValueTest, testing::ValuesIn(kValueCases));
 
 TEST(ElementReader, ReaderWithoutNodeHasNoValueAndNoChildren)
 {

@@ -7,7 +7,6 @@
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 namespace {
@@ -40,21 +39,14 @@ const NumberCase kNumberCases[] = {
     {1e20, "100000000000000000000.0000"},
 };
 
-void PrintTo(const NumberCase& testCase, std::ostream* out)
+TEST(ElementWriter, NumbersGetFourDecimalsInTheElementItself)
 {
-    *out << testCase.text;
+    for (const NumberCase& testCase : kNumberCases) {
+        DocumentWriter writer;
+        writer.createChild("x")->writeDouble(testCase.value);
+        EXPECT_EQ(compact(writer), std::string("<x>") + testCase.text + "</x>");
+    }
 }
-
-class NumberFormatTest : public testing::TestWithParam<NumberCase> {};
-
-TEST_P(NumberFormatTest, WritesFourDecimalsIntoTheElementItself)
-{
-    DocumentWriter writer;
-    writer.createChild("x")->writeDouble(GetParam().value);
-    EXPECT_EQ(compact(writer), std::string("<x>") + GetParam().text + "</x>");
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, NumberFormatTest, testing::ValuesIn(kNumberCases));
 
 TEST(ElementWriter, HugeNumbersAreWrittenWhole)
 {
@@ -80,21 +72,15 @@ const ColorCase kColorCases[] = {
     {0x0F000000, "#0F000000"},
 };
 
-void PrintTo(const ColorCase& testCase, std::ostream* out)
+TEST(ElementWriter, ColorsGoToAColorChildAsEightUpperCaseDigits)
 {
-    *out << testCase.text;
+    for (const ColorCase& testCase : kColorCases) {
+        DocumentWriter writer;
+        writer.createChild("c")->writeColor(testCase.value);
+        EXPECT_EQ(compact(writer), std::string("<c><color>") + testCase.text + "</color></c>");
+        EXPECT_EQ(Serializer::colorText(testCase.value), testCase.text);
+    }
 }
-
-class ColorFormatTest : public testing::TestWithParam<ColorCase> {};
-
-TEST_P(ColorFormatTest, WritesAColorChildWithEightUpperCaseDigits)
-{
-    DocumentWriter writer;
-    writer.createChild("c")->writeColor(GetParam().value);
-    EXPECT_EQ(compact(writer), std::string("<c><color>") + GetParam().text + "</color></c>");
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ColorFormatTest, testing::ValuesIn(kColorCases));
 
 TEST(ElementWriter, ChildrenAreAppendedInOrderAndOwnedByTheirParent)
 {

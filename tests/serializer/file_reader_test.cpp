@@ -1,4 +1,5 @@
 // Raw file reading and the line reader.
+#include "platform/message_queue.h"
 #include "serializer/file_reader.h"
 #include "serializer/read_line.h"
 #include "support/scratch_dir.h"
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,32 +57,25 @@ const LineCase kLineCases[] = {
     {"bytes are not converted", "\xff\x01\x7f\r", 8, {"\xff\x01\x7f"}},
 };
 
-void PrintTo(const LineCase& testCase, std::ostream* out)
+TEST(ReadLine, YieldsTheLinesThenFalseWithoutWritingPastTheBuffer)
 {
-    *out << testCase.title;
-}
-
-class ReadLineTest : public testing::TestWithParam<LineCase> {};
-
-TEST_P(ReadLineTest, YieldsTheLinesThenFalseWithoutWritingPastTheBuffer)
-{
-    const LineCase& testCase = GetParam();
-    BytesReader reader(testCase.bytes);
-    // Exactly `capacity` bytes on the heap: any write past them is caught by the sanitizer.
-    const auto buffer = std::make_unique<char[]>(testCase.capacity);
-    std::vector<std::string> lines;
-    while (readLine(reader, buffer.get(), testCase.capacity)) {
-        const std::size_t length = std::find(buffer.get(), buffer.get() + testCase.capacity, '\0') - buffer.get();
-        ASSERT_LT(length, testCase.capacity);
-        lines.emplace_back(buffer.get(), length);
-        ASSERT_LE(lines.size(), testCase.bytes.size()) << "no progress";
+    for (const LineCase& testCase : kLineCases) {
+        SCOPED_TRACE(testCase.title);
+        BytesReader reader(testCase.bytes);
+        // Exactly `capacity` bytes on the heap: any write past them is caught by the sanitizer.
+        const auto buffer = std::make_unique<char[]>(testCase.capacity);
+        std::vector<std::string> lines;
+        while (readLine(reader, buffer.get(), testCase.capacity)) {
+            const std::size_t length = std::find(buffer.get(), buffer.get() + testCase.capacity, '\0') - buffer.get();
+            ASSERT_LT(length, testCase.capacity);
+            lines.emplace_back(buffer.get(), length);
+            ASSERT_LE(lines.size(), testCase.bytes.size()) << "no progress";
+        }
+        EXPECT_EQ(lines, testCase.lines) << testCase.title;
+        EXPECT_EQ(buffer[0], '\0') << "the end of the file leaves an empty line";
+        EXPECT_FALSE(readLine(reader, buffer.get(), testCase.capacity)) << "the end stays the end";
     }
-    EXPECT_EQ(lines, testCase.lines) << testCase.title;
-    EXPECT_EQ(buffer[0], '\0') << "the end of the file leaves an empty line";
-    EXPECT_FALSE(readLine(reader, buffer.get(), testCase.capacity)) << "the end stays the end";
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, ReadLineTest, testing::ValuesIn(kLineCases));
 
 TEST(ReadLine, ZeroCapacityWritesNothingButStillConsumesTheLine)
 {
@@ -138,6 +131,7 @@ TEST(FileReader, MissingFileIsReportedAndReadsNothing)
     FileReader reader(name.c_str());
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("FileReader::open: Error opening file: " + name), std::string::npos) << shown;
+    EXPECT_TRUE(quitMessagePosted());
     EXPECT_FALSE(reader.isOpen());
     char line[8] = "x";
     EXPECT_FALSE(readLine(reader, line));
