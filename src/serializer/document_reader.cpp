@@ -6,6 +6,7 @@
 #include "serializer/element_imp.h"
 #include "serializer/exception.h"
 #include "serializer/include_resolver.h"
+#include "serializer/load_document.h"
 
 #include <cstdio>
 
@@ -45,7 +46,7 @@ DocumentFileReader::DocumentFileReader(const char* fileName)
     imp().path = fileName;
 
     TiXmlDocument& document = data().document;
-    document.LoadFile(nativePath(fileName));
+    loadDocument(document, nativePath(fileName));
     setError(document.Error());
     if (error())
         throw Exception(parseErrorText(document), fileName);

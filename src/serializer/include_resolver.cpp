@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "platform/file_path.h"
+#include "serializer/load_document.h"
 
 #include <tinyxml.h>
 
@@ -56,7 +57,7 @@ private:
             return;
         }
         TiXmlDocument included;
-        if (!included.LoadFile(nativePath(directory_ + href))) {
+        if (!loadDocument(included, nativePath(directory_ + href))) {
             fatalError(included.ErrorDesc(), href);
             return;
         }

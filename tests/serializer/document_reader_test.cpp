@@ -79,6 +79,8 @@ TEST(DocumentFileReader, UnreadableFilesThrowTheParseErrorWithLineAndFileName)
     ScratchDir dir;
     dir.write("empty.xml", "");
     dir.write("unclosed.xml", "<a>\n  <b>\n</a>\n");
+    dir.write("folder/inside.xml", "<a/>");
+    dir.write("garbage.xml", std::string("<a>\xff\xfe\x00\x01", 7));
 
     struct Case {
         std::string file;
@@ -86,6 +88,9 @@ TEST(DocumentFileReader, UnreadableFilesThrowTheParseErrorWithLineAndFileName)
     };
     const Case cases[] = {
         {dir.path("missing.xml"), "\"Failed to open file\" on line: 0"},
+        {dir.path("folder"), "\"Failed to open file\" on line: 0"},
+        {"/dev/null", "\"Failed to open file\" on line: 0"},
+        {dir.path("garbage.xml"), "\"Error reading Element value.\" on line: 0"},
         {dir.path("empty.xml"), "\"Error document empty.\" on line: 0"},
         {kFixtures + "/malformed.xml", "\"Error reading end tag.\" on line: 4"},
         {dir.path("unclosed.xml"), "\"Error reading end tag.\" on line: 3"},
@@ -167,6 +172,7 @@ TEST(DocumentFileReader, BadIncludesAreReportedRemovedAndTheRestLoads)
         {"<xi:include href='/broken.xml'/>", "Error reading end tag.: /broken.xml"},
         {"<xi:include href='/rootless.xml'/>", "XML: Included file has no root element: /rootless.xml"},
         {"<xi:include/>", "XML: An xi:include element has no href attribute."},
+        {"<xi:include href=''/>", "Failed to open file: \n"},
     };
     for (const Case& c : cases) {
         dir.write("scene.xml", std::string("<scene><a/>") + c.include + "<b/></scene>");
