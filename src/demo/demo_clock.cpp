@@ -9,9 +9,10 @@ namespace {
 
 std::int64_t g_offlineCounter = 0;
 
-// The smoothing weights are single-precision constants widened to double.
+// The smoothing keeps a single-precision 0.1 of the old value (widened to
+// double) and takes the rest from the new frame.
 constexpr double kKeepWeight = static_cast<double>(0.1f);
-constexpr double kNewWeight = static_cast<double>(0.9f);
+constexpr double kNewWeight = 1.0 - kKeepWeight;
 constexpr std::int64_t kShortestFrame = 5;
 
 } // namespace

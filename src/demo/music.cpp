@@ -14,12 +14,6 @@ FMOD::System* g_soundSystem = nullptr;
 
 constexpr int kChannelCount = 100;
 
-[[noreturn]] void soundSystemFailure(const char* text)
-{
-    fatalError("FMOD error!", text);
-    std::exit(-1);
-}
-
 void warnNoSoundDevice(const char* reason)
 {
     std::fprintf(stderr, "Warning: no usable sound device (%s); the show runs without sound.\n",
@@ -27,6 +21,12 @@ void warnNoSoundDevice(const char* reason)
 }
 
 } // namespace
+
+void soundSystemFailure(const char* text)
+{
+    fatalError("FMOD error!", text);
+    std::exit(-1);
+}
 
 FMOD::System* soundSystem()
 {

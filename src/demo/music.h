@@ -49,6 +49,9 @@ private:
 // releaseMusic.
 FMOD::System* soundSystem();
 
+// "FMOD error!" with `text`, the quit request, and exit code -1.
+[[noreturn]] void soundSystemFailure(const char* text);
+
 // How initMusic treats the result of the sound system's init.
 enum class SoundInitOutcome { ready, silent, fatal };
 SoundInitOutcome soundInitOutcome(int fmodResult);

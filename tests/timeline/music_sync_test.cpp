@@ -1,0 +1,220 @@
+// Plays a generated MP3 beside the demo clock through the timing controls
+// (start, seek, pause, back-seek) and reads the markers back from the mixed
+// output: each marker must leave the mixer when the clock shows its time.
+#include "demo/demo_clock.h"
+#include "demo/music.h"
+#include "demo/timeline.h"
+#include "demo/timing_controls.h"
+#include "demo/timing_inputs.h"
+#include "platform/fmod_sound.h"
+#include "test_tone.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double millisecondsSince(SteadyClock::time_point epoch, SteadyClock::time_point at)
+{
+    return std::chrono::duration<double, std::milli>(at - epoch).count();
+}
+
+// Onsets of the markers in the mixed output, found on the audio thread.
+class OnsetDetector {
+public:
+    explicit OnsetDetector(SteadyClock::time_point epoch) : epoch_(epoch) {}
+
+    void scan(const std::int16_t* frames, int frameCount, SteadyClock::time_point mixedAt)
+    {
+        for (int i = 0; i < frameCount; ++i) {
+            if (std::abs(frames[2 * i]) > kThreshold) {
+                if (quietFrames_ >= kQuietBeforeOnset) {
+                    const int n = count_.load();
+                    if (n < static_cast<int>(onsets_.size())) {
+                        onsets_[static_cast<std::size_t>(n)] = millisecondsSince(epoch_, mixedAt) + i * 1000.0 / 44100.0;
+                        count_.store(n + 1);
+                    }
+                }
+                quietFrames_ = 0;
+            } else {
+                ++quietFrames_;
+            }
+        }
+    }
+
+    std::vector<double> onsets() const
+    {
+        return std::vector<double>(onsets_.begin(), onsets_.begin() + count_.load());
+    }
+
+private:
+    static constexpr int kThreshold = 6000;
+    static constexpr int kQuietBeforeOnset = 44100 / 20;
+
+    SteadyClock::time_point epoch_;
+    std::array<double, 1024> onsets_{};
+    std::atomic<int> count_{0};
+    int quietFrames_ = kQuietBeforeOnset;
+};
+
+// What the clock showed from a wall time on (ms since the epoch).
+struct ClockSample {
+    double wall;
+    std::int64_t time;
+    bool paused;
+};
+
+class MusicSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = makeTemporaryDirectory();
+        mp3 = directory + "/markers.mp3";
+        ASSERT_TRUE(writeMarkerMp3(mp3, 6));
+        g_demoClock = &clock;
+        g_music = &music;
+        g_timingInputs = &inputs;
+    }
+
+    void TearDown() override
+    {
+        setSoundOutputTap({});
+        music.releaseMusic();
+        g_demoClock = nullptr;
+        g_music = nullptr;
+        g_timingInputs = nullptr;
+        std::filesystem::remove_all(directory);
+    }
+
+    void record(double wall) { samples.push_back({wall, clock.time, inputs.paused}); }
+
+    // Runs the frame loop's clock updates for `milliseconds`.
+    void run(int milliseconds)
+    {
+        const auto until = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+        while (SteadyClock::now() < until) {
+            const double wall = millisecondsSince(epoch, SteadyClock::now());
+            updateClock();
+            record(wall);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // A control as the keys use it; the clock is sampled from just before.
+    // Right after it the channel must be where the clock is, give or take
+    // the time the control and the query took.
+    void act(const std::function<void()>& control)
+    {
+        const auto before = SteadyClock::now();
+        const double wall = millisecondsSince(epoch, before);
+        control();
+        record(wall);
+        actions.push_back(wall);
+        unsigned int position = 0;
+        if (music.channel() == nullptr || music.channel()->getPosition(&position, FMOD_TIMEUNIT_MS) != FMOD_OK)
+            return;
+        const double took = millisecondsSince(before, SteadyClock::now());
+        const double error = std::abs(double(position) - double(clock.time)) - (inputs.paused ? 0.0 : took);
+        worstPositionError = std::max(worstPositionError, error);
+    }
+
+    // The clock's time at a wall time, from the last sample before it.
+    double clockAt(double wall) const
+    {
+        const ClockSample* last = nullptr;
+        for (const ClockSample& sample : samples)
+            if (sample.wall <= wall)
+                last = &sample;
+        if (last == nullptr)
+            return 0.0;
+        return double(last->time) + (last->paused ? 0.0 : wall - last->wall);
+    }
+
+    bool nearAction(double wall) const
+    {
+        for (double action : actions)
+            if (std::abs(wall - action) < 1.0)
+                return true;
+        return false;
+    }
+
+    std::string directory;
+    std::string mp3;
+    DemoClock clock;
+    Music music;
+    TimingInputs inputs;
+    SteadyClock::time_point epoch = SteadyClock::now();
+    std::vector<ClockSample> samples;
+    std::vector<double> actions;
+    double worstPositionError = 0.0;
+};
+
+TEST_F(MusicSyncTest, MarkersLeaveTheMixerWhenTheClockShowsTheirTime)
+{
+    OnsetDetector detector(epoch);
+    setSoundOutputTap([&detector](const std::int16_t* frames, int count, SteadyClock::time_point mixedAt) {
+        detector.scan(frames, count, mixedAt);
+    });
+
+    // The start of the show: play, then the clock starts at 0.
+    music.initMusic(false);
+    music.loadMusic(mp3.c_str());
+    ASSERT_NE(music.sound(), nullptr);
+    act([&] {
+        music.playMusic(false);
+        clock.reset(0);
+        updateClock();
+        updateClock();
+    });
+    run(600);
+    act([] { seek(1000); });
+    run(500);
+    act([] { togglePause(); });
+    run(300);
+    act([] { togglePause(); });
+    run(500);
+    act([] { seekBack1000(); });
+    run(500);
+    act([] { seek(2000); });
+    run(400);
+    setSoundOutputTap({});
+
+    const std::vector<double> onsets = detector.onsets();
+    ASSERT_GE(onsets.size(), 8u);
+    double worst = 0.0;
+    int judged = 0;
+    for (double onset : onsets) {
+        if (nearAction(onset))
+            continue;
+        const double clockTime = clockAt(onset);
+        const double marker = std::round(clockTime / kMarkerSpacingMs) * kMarkerSpacingMs;
+        std::printf("onset at %.2f ms: clock %.2f, marker %.0f\n", onset, clockTime, marker);
+        worst = std::max(worst, std::abs(clockTime - marker));
+        ++judged;
+    }
+    std::printf("music vs clock: %d markers, worst %.2f ms; channel position after controls within %.2f ms\n", judged,
+        worst, worstPositionError);
+    RecordProperty("worstMarkerErrorMs", std::to_string(worst));
+    EXPECT_LE(worst, 30.0);
+    EXPECT_LE(worstPositionError, 5.0);
+
+    // No marker leaves the mixer while paused.
+    const double pausedFrom = actions[2];
+    const double pausedUntil = actions[3];
+    for (double onset : onsets)
+        EXPECT_FALSE(onset > pausedFrom + 1.0 && onset < pausedUntil - 1.0) << "onset at " << onset << " ms";
+}
+
+} // namespace
