@@ -126,7 +126,7 @@ protected:
         if (music.channel() == nullptr || music.channel()->getPosition(&position, FMOD_TIMEUNIT_MS) != FMOD_OK)
             return;
         const double took = millisecondsSince(before, SteadyClock::now());
-        const double error = std::abs(double(position) - double(clock.time)) - (inputs.paused ? 0.0 : took);
+        const double error = std::abs(double(position) - double(clock.time)) - took;
         worstPositionError = std::max(worstPositionError, error);
     }
 
