@@ -33,8 +33,9 @@ TEST(Instruments, EveryInstrumentSoundsWithinItsSpanAndStaysFinite) {
         for (std::size_t i = 0; i < out.frames(); ++i) {
             ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]));
             float v = std::max(std::fabs(out.left[i]), std::fabs(out.right[i]));
-            if (static_cast<long long>(i) < note.start || static_cast<long long>(i) >= end)
+            if (static_cast<long long>(i) < note.start || static_cast<long long>(i) >= end) {
                 ASSERT_EQ(v, 0.0f) << "instrument " << static_cast<int>(instrument) << " wrote outside its note at " << i;
+            }
             peak = std::max(peak, v);
         }
         EXPECT_GT(peak, 0.01f) << "instrument " << static_cast<int>(instrument) << " is silent";

@@ -101,7 +101,8 @@ protected:
     // Largest magnitude of either channel over each millisecond.
     static float envelopeAt(std::size_t millisecond) {
         float peak = 0.0f;
-        for (std::size_t i = millisecond * 44; i < (millisecond + 1) * 44 && i < audio_->frames(); ++i)
+        const std::size_t first = millisecond * kSampleRate / 1000, last = (millisecond + 1) * kSampleRate / 1000;
+        for (std::size_t i = first; i < last && i < audio_->frames(); ++i)
             peak = std::max({peak, std::fabs(audio_->left[i]), std::fabs(audio_->right[i])});
         return peak;
     }

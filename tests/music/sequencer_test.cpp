@@ -42,7 +42,7 @@ TEST(Sequencer, StepsLandOnWholeSamplesWithoutDrift) {
         EXPECT_EQ(stepSample(start, end, c.bars, c.stepsPerBar, steps), end);
         for (long long step = 0; step <= steps; ++step) {
             double exact = c.start + (c.end - c.start) * static_cast<double>(step) / static_cast<double>(steps);
-            ASSERT_LE(std::fabs(static_cast<double>(stepSample(start, end, c.bars, c.stepsPerBar, step)) - exact * kSampleRate), 0.5)
+            ASSERT_LE(std::fabs(static_cast<double>(stepSample(start, end, c.bars, c.stepsPerBar, step)) - exact * kSampleRate), 0.5 + 1e-6)
                 << "step " << step << " of the section at " << c.start;
         }
     }

@@ -19,6 +19,19 @@ inline float midiToHz(float note) { return 440.0f * std::exp2((note - 69.0f) / 1
 inline float dbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
 inline float gainToDb(float gain) { return 20.0f * std::log10(gain); }
 
+// sin(2 pi x) for any x, from a polynomial on a quarter period: about
+// 1e-6 from the library sine and several times faster in the voice loops.
+inline float sinTurns(float x) {
+    x -= std::floor(x);                      // [0, 1)
+    float half = x < 0.5f ? 1.0f : -1.0f;    // second half mirrors the first
+    x = x < 0.5f ? x : x - 0.5f;             // [0, 0.5)
+    x = x < 0.25f ? x : 0.5f - x;            // [0, 0.25]: sin is symmetric about the quarter
+    float t = kTwoPi * x;                    // [0, pi/2]
+    float t2 = t * t;
+    float p = t * (1.0f + t2 * (-1.0f / 6.0f + t2 * (1.0f / 120.0f + t2 * (-1.0f / 5040.0f + t2 * (1.0f / 362880.0f)))));
+    return half * p;
+}
+
 // Equal-power pan: -1 left, 0 centre, +1 right.
 struct PanGains {
     float left;
@@ -79,7 +92,7 @@ public:
         return value;
     }
     float sine() {
-        float value = std::sin(kTwoPi * phase_);
+        float value = sinTurns(phase_);
         advance();
         return value;
     }

@@ -37,6 +37,22 @@ struct NoteFrame {
     }
 };
 
+// Percussion sounds for its decay however short the step; the rest hold for
+// the note and then release.
+bool isOneShot(Instrument instrument) {
+    switch (instrument) {
+        case Instrument::Kick:
+        case Instrument::Snare:
+        case Instrument::Hat:
+        case Instrument::Crash:
+        case Instrument::Impact:
+        case Instrument::Bell:
+            return true;
+        default:
+            return false;
+    }
+}
+
 NoteFrame frameFor(const Patch& patch, const NoteEvent& note, long long span, const StereoBuffer& out) {
     NoteFrame frame;
     frame.note = &note;
@@ -44,6 +60,9 @@ NoteFrame frameFor(const Patch& patch, const NoteEvent& note, long long span, co
     frame.first = std::max(0LL, -note.start);
     frame.last = std::min(span, frames - note.start);
     frame.gain = dbToGain(patch.gainDb) * velocityGain(note.velocity);
+    // Percussion and bells take the clip's gain at their start; the held
+    // instruments follow it through the note (NoteFrame::rampGain).
+    if (isOneShot(patch.instrument)) frame.gain *= note.gainStart;
     frame.pan = panGains(patch.pan);
     return frame;
 }
@@ -72,22 +91,6 @@ float tailSeconds(const Patch& patch) {
     }
 }
 
-// Percussion sounds for its decay however short the step; the rest hold for
-// the note and then release.
-bool isOneShot(Instrument instrument) {
-    switch (instrument) {
-        case Instrument::Kick:
-        case Instrument::Snare:
-        case Instrument::Hat:
-        case Instrument::Crash:
-        case Instrument::Impact:
-        case Instrument::Bell:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // ---- drums -----------------------------------------------------------------
 
 void renderKick(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
@@ -108,7 +111,7 @@ void renderKick(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
         phase += hz / kSampleRate;
         if (phase >= 1.0f) phase -= 1.0f;
         float attack = i < 88 ? static_cast<float>(i) / 88.0f : 1.0f;
-        float body = std::sin(kTwoPi * phase) * amp * attack;
+        float body = sinTurns(phase) * amp * attack;
         float clickSample = clickFilter.high(noise.next()) * click;
         amp *= ampFactor;
         click *= clickFactor;
@@ -142,7 +145,7 @@ void renderSnare(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
         phase1 -= std::floor(phase1);
         phase2 -= std::floor(phase2);
         float n = noise.next();
-        float body = (std::sin(kTwoPi * phase1) + 0.5f * std::sin(kTwoPi * phase2)) * tone * 0.6f;
+        float body = (sinTurns(phase1) + 0.5f * sinTurns(phase2)) * tone * 0.6f;
         float snares = (band.band(n) * 1.6f + air.high(n) * 0.5f) * rattle;
         tone *= toneFactor;
         rattle *= rattleFactor;
@@ -231,7 +234,7 @@ void renderImpact(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
         phase -= std::floor(phase);
         sweep *= sweepFactor;
         float attack = i < 220 ? static_cast<float>(i) / 220.0f : 1.0f;
-        float x = std::sin(kTwoPi * phase) * boom * attack + rumble.low(noise.next()) * burst * 1.5f;
+        float x = sinTurns(phase) * boom * attack + rumble.low(noise.next()) * burst * 1.5f;
         boom *= boomFactor;
         burst *= burstFactor;
         x = softClip(x * (1.0f + p.drive * 3.0f));
@@ -324,13 +327,18 @@ void renderPad(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
     }
     Svf filterLeft, filterRight;
     const float norm = 1.0f / std::sqrt(static_cast<float>(voices));
-    Oscillator vibrato;
-    vibrato.setFrequency(0.3f + 0.05f * static_cast<float>(static_cast<int>(f.note->pitch) % 5));
+    Oscillator vibrato;  // stepped once per control block
+    vibrato.setFrequency(kControlBlock * (0.3f + 0.05f * static_cast<float>(static_cast<int>(f.note->pitch) % 5)));
+    float wobble = 1.0f;
+    float ramp = 1.0f;
     for (long long i = 0; i < f.last; ++i) {
         if (i % kControlBlock == 0) {
             float cutoff = p.cutoff * f.rampCutoff(i);
             filterLeft.setup(cutoff, p.resonance);
             filterRight.setup(cutoff, p.resonance);
+            // A slow swell in level: the pad breathes.
+            wobble = 1.0f + p.vibrato * 0.25f * vibrato.sine();
+            ramp = f.rampGain(i);
         }
         if (i == f.note->length) env.release();
         float sumLeft = 0.0f, sumRight = 0.0f;
@@ -340,8 +348,7 @@ void renderPad(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
             sumLeft += s * toLeft[k];
             sumRight += s * toRight[k];
         }
-        float wobble = 1.0f + p.vibrato * 0.25f * vibrato.sine();
-        float e = env.next() * f.rampGain(i) * f.gain * norm * wobble;
+        float e = env.next() * ramp * f.gain * norm * wobble;
         if (i >= f.first) {
             add(out, f.note->start + i, filterLeft.low(sumLeft) * e * f.pan.left,
                 filterRight.low(sumRight) * e * f.pan.right);
@@ -357,7 +364,7 @@ void renderLead(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
     const float hz = midiToHz(f.note->pitch);
     Oscillator sawA, sawB, square, lfo;
     sawB.setPhase(0.5f);
-    lfo.setFrequency(5.2f);
+    lfo.setFrequency(5.2f * kControlBlock);  // stepped once per control block
     Svf filter;
     float envFilter = p.filterEnv;
     const float envFilterFactor = Adsr::timeToFactor(p.filterDecay);
@@ -366,13 +373,12 @@ void renderLead(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
     for (long long i = 0; i < f.last; ++i) {
         if (i % kControlBlock == 0) {
             float depth = i > vibratoDelay ? std::min(1.0f, static_cast<float>(i - vibratoDelay) / (0.3f * kSampleRate)) : 0.0f;
-            float vib = std::exp2(p.vibrato * depth * std::sin(kTwoPi * lfo.phase()) / 12.0f);
+            float vib = std::exp2(p.vibrato * depth * lfo.sine() / 12.0f);
             sawA.setFrequency(hz * vib);
             sawB.setFrequency(hz * vib * detune);
             square.setFrequency(hz * vib * 0.5f);
             filter.setup(p.cutoff * f.rampCutoff(i) * std::exp2(envFilter), p.resonance);
         }
-        lfo.sine();
         envFilter *= envFilterFactor;
         if (i == f.note->length) env.release();
         float x = filter.low(0.45f * sawA.saw() + 0.45f * sawB.saw() + 0.3f * square.square());
@@ -414,11 +420,11 @@ void renderBell(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
     const float indexFactor = Adsr::timeToFactor(p.filterDecay);
     const long long attackSamples = std::max(1LL, static_cast<long long>(p.attack * kSampleRate));
     for (long long i = 0; i < f.last; ++i) {
-        float m = std::sin(kTwoPi * modulator) * index;
+        float m = sinTurns(modulator) * index;
         float attack = i < attackSamples ? static_cast<float>(i) / static_cast<float>(attackSamples) : 1.0f;
         float e = amp * attack * f.gain;
-        float left = std::sin(kTwoPi * carrierLeft + m) * e;
-        float right = std::sin(kTwoPi * carrierRight + m) * e;
+        float left = sinTurns(carrierLeft + m * (1.0f / kTwoPi)) * e;
+        float right = sinTurns(carrierRight + m * (1.0f / kTwoPi)) * e;
         carrierLeft += stepLeft;
         carrierRight += stepRight;
         modulator += stepModulator;

@@ -116,17 +116,14 @@ TruePeakInterpolator::TruePeakInterpolator()
         // Blackman-Harris window.
         double w = 2.0 * std::numbers::pi * n / (length - 1);
         double window = 0.35875 - 0.48829 * std::cos(w) + 0.14128 * std::cos(2 * w) - 0.01168 * std::cos(3 * w);
-        int phase = n % kPhases;
-        int tap = n / kPhases;
-        coefficients_[static_cast<std::size_t>(phase * kTapsPerPhase + tap)] = static_cast<float>(sinc * window);
+        coefficients_[index(n % kPhases, n / kPhases)] = static_cast<float>(sinc * window);
     }
     // Each phase sums to one so a constant stays a constant.
     for (int phase = 0; phase < kPhases; ++phase) {
         double sum = 0.0;
-        for (int tap = 0; tap < kTapsPerPhase; ++tap) sum += coefficients_[static_cast<std::size_t>(phase * kTapsPerPhase + tap)];
+        for (int tap = 0; tap < kTapsPerPhase; ++tap) sum += coefficients_[index(phase, tap)];
         for (int tap = 0; tap < kTapsPerPhase; ++tap)
-            coefficients_[static_cast<std::size_t>(phase * kTapsPerPhase + tap)] = static_cast<float>(
-                coefficients_[static_cast<std::size_t>(phase * kTapsPerPhase + tap)] / sum);
+            coefficients_[index(phase, tap)] = static_cast<float>(coefficients_[index(phase, tap)] / sum);
     }
 }
 
@@ -141,13 +138,16 @@ float TruePeakInterpolator::push(float sample) {
     position_ = (position_ + 1) % kTapsPerPhase;
     // history_[position_ .. position_ + kTapsPerPhase) now runs oldest to newest.
     const float* window = history_.data() + position_;
-    float peak = 0.0f;
-    for (int phase = 0; phase < kPhases; ++phase) {
-        const float* taps = coefficients_.data() + phase * kTapsPerPhase;
-        float sum = 0.0f;
-        for (int tap = 0; tap < kTapsPerPhase; ++tap) sum += taps[kTapsPerPhase - 1 - tap] * window[tap];
-        peak = std::max(peak, std::fabs(sum));
+    // The four phases side by side: four independent sums the compiler can
+    // keep in one vector register.
+    float sums[kPhases] = {};
+    for (int tap = 0; tap < kTapsPerPhase; ++tap) {
+        const float* taps = coefficients_.data() + index(0, kTapsPerPhase - 1 - tap);
+        const float x = window[tap];
+        for (int phase = 0; phase < kPhases; ++phase) sums[phase] += taps[phase] * x;
     }
+    float peak = 0.0f;
+    for (float sum : sums) peak = std::max(peak, std::fabs(sum));
     return peak;
 }
 

@@ -28,7 +28,8 @@ public:
     static constexpr int delay() { return kTapsPerPhase / 2; }
 
 private:
-    std::vector<float> coefficients_;  // [phase][tap]
+    static std::size_t index(int phase, int tap) { return static_cast<std::size_t>(tap * kPhases + phase); }
+    std::vector<float> coefficients_;  // [tap][phase]
     std::vector<float> history_;       // ring of the last kTapsPerPhase inputs, doubled for contiguous reads
     int position_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -72,7 +73,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }
 
 void printReport(const music::Score& score, const music::Rendering& rendering, std::size_t mp3Bytes,
-                 double encodeSeconds) {
+                 double encodeSeconds, double processorSeconds) {
     std::printf("music: %zu sections\n", score.sections.size());
     for (std::size_t i = 0; i < score.sections.size(); ++i) {
         const music::Section& s = score.sections[i];
@@ -80,17 +81,25 @@ void printReport(const music::Score& score, const music::Rendering& rendering, s
                     static_cast<double>(music::sectionStartSample(score, i)) / music::kSampleRate, s.bars,
                     music::sectionTempo(score, i));
     }
-    std::printf("music: track levels before mastering (peak / rms dBFS)\n");
-    for (const music::TrackLevel& level : rendering.levels)
-        std::printf("  %-12s %6.1f / %6.1f\n", level.name.c_str(), music::gainToDb(std::max(level.peak, 1e-6f)),
-                    music::gainToDb(std::max(level.rms, 1e-6f)));
+    std::printf("music: track levels before mastering, dBFS: peak, then rms in each section\n  %-12s %6s", "", "peak");
+    for (const music::Section& s : score.sections) std::printf(" %9.9s", s.name.c_str());
+    std::printf("\n");
+    for (const music::TrackLevel& level : rendering.levels) {
+        std::printf("  %-12s %6.1f", level.name.c_str(), music::gainToDb(std::max(level.peak, 1e-6f)));
+        for (float rms : level.sectionRms) {
+            if (rms < 1e-5f) std::printf(" %9s", ".");
+            else std::printf(" %9.1f", music::gainToDb(rms));
+        }
+        std::printf("\n");
+    }
     const music::MasterReport& m = rendering.master;
     std::printf("music: integrated loudness %.2f LUFS, true peak %.2f dBTP, sample peak %.2f dBFS\n", m.loudness,
                 m.truePeak, m.samplePeak);
     std::printf("music: make-up gain %.2f dB, deepest limiting %.2f dB\n", m.gainDb, m.deepestReduction);
-    std::printf("music: %.2f s long, %zu bytes of MP3; synthesis %.2f s, mastering %.2f s, encoding %.2f s\n",
-                static_cast<double>(rendering.audio.frames()) / music::kSampleRate, mp3Bytes, rendering.renderSeconds,
-                rendering.masterSeconds, encodeSeconds);
+    std::printf("music: %.2f s long, %zu bytes of MP3\n", static_cast<double>(rendering.audio.frames()) / music::kSampleRate,
+                mp3Bytes);
+    std::printf("music: wall time: synthesis %.2f s, mastering %.2f s, encoding %.2f s; processor time %.2f s in all\n",
+                rendering.renderSeconds, rendering.masterSeconds, encodeSeconds, processorSeconds);
 }
 
 }  // namespace
@@ -110,7 +119,7 @@ int main(int argc, char** argv) {
             auto to = static_cast<std::size_t>(std::max(0LL, music::secondsToSample(std::min(options.to, 1e6))));
             music::writeFileAtomically(options.wav, music::wavBytes(rendering.audio, from, to));
         }
-        printReport(score, rendering, mp3.size(), encodeSeconds);
+        printReport(score, rendering, mp3.size(), encodeSeconds, static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "music_generator: %s\n", error.what());
         return 1;

@@ -10,12 +10,17 @@
 namespace music {
 namespace {
 
-void highPass(StereoBuffer& audio, float cutoff) {
+// Second-order high-pass at `lowCut` and fourth-order Butterworth low-pass
+// at `highCut`.
+void bandLimit(StereoBuffer& audio, float lowCut, float highCut) {
     std::vector<float>* channels[2] = {&audio.left, &audio.right};
     for (std::vector<float>* channel : channels) {
-        Svf filter;
-        filter.setup(cutoff, 0.0f);
-        for (float& s : *channel) s = filter.high(s);
+        Svf high, lowA, lowB;
+        high.setup(lowCut, 0.0f);
+        // Resonance r gives Q = 1 / (2 - 2r): Q 0.541 and 1.307 make a Butterworth pair.
+        lowA.setup(highCut, 1.0f - 0.5f / 0.5412f);
+        lowB.setup(highCut, 1.0f - 0.5f / 1.3066f);
+        for (float& s : *channel) s = lowB.low(lowA.low(high.high(s)));
     }
 }
 
@@ -98,7 +103,7 @@ void fadeOutAt(StereoBuffer& audio, long long end, double fadeSeconds) {
 }
 
 MasterReport master(StereoBuffer& audio, const MasterSettings& settings) {
-    highPass(audio, settings.lowCut);
+    bandLimit(audio, settings.lowCut, settings.highCut);
     const std::vector<float> peaks = truePeakEnvelope(audio);
     const int lookAhead = static_cast<int>(settings.lookAhead * kSampleRate);
     // The limiter works on the envelope, so its ceiling keeps a small margin
@@ -108,7 +113,10 @@ MasterReport master(StereoBuffer& audio, const MasterSettings& settings) {
     StereoBuffer out(audio.frames());
     double gainDb = settings.targetLufs - integratedLoudness(audio);
     MasterReport report;
-    for (int round = 0; round < 6; ++round) {
+    // Limiting takes back part of each added decibel, so the gain is found
+    // by the secant method on (gain, loudness) pairs.
+    double previousGain = 0.0, previousLoudness = 0.0;
+    for (int round = 0; round < 8; ++round) {
         const float scale = dbToGain(static_cast<float>(gainDb));
         std::vector<float> scaled(peaks.size());
         for (std::size_t i = 0; i < peaks.size(); ++i) scaled[i] = peaks[i] * scale;
@@ -119,8 +127,13 @@ MasterReport master(StereoBuffer& audio, const MasterSettings& settings) {
         float deepest = *std::min_element(gain.begin(), gain.end());
         report.deepestReduction = -gainToDb(std::max(deepest, 1e-6f));
         double error = settings.targetLufs - report.loudness;
-        if (std::fabs(error) < 0.05) break;
-        gainDb += error;
+        if (std::fabs(error) < 0.03) break;
+        double slope = 1.0;
+        if (round > 0 && std::fabs(gainDb - previousGain) > 1e-6)
+            slope = std::clamp((report.loudness - previousLoudness) / (gainDb - previousGain), 0.2, 1.0);
+        previousGain = gainDb;
+        previousLoudness = report.loudness;
+        gainDb += error / slope;
     }
     audio = std::move(out);
     report.truePeak = truePeakDb(audio);

@@ -1,4 +1,4 @@
-// The last stage of the mix: a high-pass against rumble, a gain that brings
+// The last stage of the mix: a band-pass against rumble and ultrasonics, a gain that brings
 // the integrated loudness to its target and a look-ahead limiter that keeps
 // the true peak under its ceiling.
 #pragma once
@@ -15,6 +15,9 @@ struct MasterSettings {
     float lookAhead = 0.003f;   // seconds
     float release = 0.12f;      // seconds
     float lowCut = 28.0f;       // Hz
+    // Hz: the top octave goes before limiting, so the MP3 encoder's own
+    // low-pass finds little to remove and cannot raise the peaks again.
+    float highCut = 16500.0f;
 };
 
 struct MasterReport {

@@ -16,8 +16,8 @@ public:
 };
 
 struct Mp3Settings {
-    int bitrateKbps = 192;
-    int quality = 2;  // LAME's algorithm quality, 0 best .. 9 fastest
+    int bitrateKbps = 256;
+    int quality = 5;  // LAME's algorithm quality, 0 best .. 9 fastest
 };
 
 // Samples by which a decoder's output lags the encoder's input for a file

@@ -32,53 +32,55 @@ std::vector<Track> tracks() {
                   .click = 0.3f}},
         {"pulse", {.instrument = I::Kick, .gainDb = -9.0f, .decay = 0.9f, .pitch = 40.0f, .pitchDrop = 1.8f, .click = 0.0f,
                    .reverbSend = 0.35f}},
-        {"snare", {.instrument = I::Snare, .gainDb = -7.0f, .decay = 0.22f, .cutoff = 2400.0f, .drive = 0.2f, .pitch = 190.0f,
+        {"snare", {.instrument = I::Snare, .gainDb = 0.0f, .decay = 0.22f, .cutoff = 2400.0f, .drive = 0.2f, .pitch = 190.0f,
                    .reverbSend = 0.22f}},
-        {"hat", {.instrument = I::Hat, .gainDb = -17.0f, .pan = 0.25f, .attack = 0.0005f, .decay = 0.05f, .cutoff = 8000.0f,
+        {"hat", {.instrument = I::Hat, .gainDb = 3.0f, .pan = 0.25f, .attack = 0.0005f, .decay = 0.05f, .cutoff = 8000.0f,
                  .pitch = 330.0f}},
-        {"openhat", {.instrument = I::Hat, .gainDb = -20.0f, .pan = -0.2f, .attack = 0.001f, .decay = 0.32f,
+        {"openhat", {.instrument = I::Hat, .gainDb = -4.0f, .pan = -0.2f, .attack = 0.001f, .decay = 0.32f,
                      .cutoff = 7500.0f, .pitch = 330.0f, .reverbSend = 0.1f}},
-        {"shaker", {.instrument = I::Hat, .gainDb = -22.0f, .pan = 0.4f, .attack = 0.012f, .decay = 0.07f, .cutoff = 5500.0f,
+        {"shaker", {.instrument = I::Hat, .gainDb = -6.0f, .pan = 0.4f, .attack = 0.012f, .decay = 0.07f, .cutoff = 5500.0f,
                     .pitch = 400.0f, .reverbSend = 0.15f}},
-        {"tom", {.instrument = I::Kick, .gainDb = -9.0f, .pan = -0.3f, .decay = 0.35f, .pitch = 105.0f, .pitchDrop = 1.8f,
+        {"tom", {.instrument = I::Kick, .gainDb = -6.0f, .pan = -0.3f, .decay = 0.35f, .pitch = 105.0f, .pitchDrop = 1.8f,
                  .click = 0.12f, .reverbSend = 0.3f}},
-        {"crash", {.instrument = I::Crash, .gainDb = -15.0f, .decay = 2.4f, .cutoff = 4500.0f, .pitch = 330.0f,
+        {"crash", {.instrument = I::Crash, .gainDb = -6.0f, .decay = 2.4f, .cutoff = 4500.0f, .pitch = 330.0f,
                    .reverbSend = 0.3f}},
         // Bass.
-        {"sub", {.instrument = I::Sub, .gainDb = -5.0f, .attack = 0.008f, .decay = 0.4f, .sustain = 0.9f, .release = 0.12f,
+        {"sub", {.instrument = I::Sub, .gainDb = -8.0f, .attack = 0.008f, .decay = 0.4f, .sustain = 0.9f, .release = 0.12f,
                  .drive = 0.25f, .duck = 0.55f}},
-        {"reese", {.instrument = I::Reese, .gainDb = -7.0f, .width = 0.45f, .attack = 0.004f, .decay = 0.5f, .sustain = 0.85f,
+        {"reese", {.instrument = I::Reese, .gainDb = -5.5f, .width = 0.45f, .attack = 0.004f, .decay = 0.5f, .sustain = 0.85f,
                    .release = 0.08f, .cutoff = 520.0f, .resonance = 0.35f, .filterEnv = 1.6f, .filterDecay = 0.14f,
                    .detune = 0.28f, .voices = 4, .drive = 0.6f, .duck = 0.5f}},
         // Chords and colour.
-        {"pad", {.instrument = I::Pad, .gainDb = -15.0f, .width = 0.8f, .attack = 1.6f, .decay = 1.0f, .sustain = 1.0f,
+        {"pad", {.instrument = I::Pad, .gainDb = -17.0f, .width = 0.8f, .attack = 1.6f, .decay = 1.0f, .sustain = 1.0f,
                  .release = 2.6f, .cutoff = 1500.0f, .resonance = 0.15f, .detune = 0.2f, .voices = 4, .vibrato = 0.1f,
                  .reverbSend = 0.45f, .duck = 0.35f}},
-        {"darkpad", {.instrument = I::Pad, .gainDb = -16.0f, .width = 0.7f, .attack = 0.6f, .decay = 1.0f, .sustain = 1.0f,
+        {"darkpad", {.instrument = I::Pad, .gainDb = -20.0f, .width = 0.7f, .attack = 0.6f, .decay = 1.0f, .sustain = 1.0f,
                      .release = 1.2f, .cutoff = 750.0f, .resonance = 0.25f, .detune = 0.25f, .voices = 4,
                      .reverbSend = 0.35f, .duck = 0.6f}},
+        {"lift", {.instrument = I::Pad, .gainDb = -17.0f, .width = 0.9f, .attack = 0.8f, .decay = 1.0f, .sustain = 1.0f,
+                  .release = 0.12f, .cutoff = 1500.0f, .resonance = 0.3f, .detune = 0.25f, .voices = 4, .reverbSend = 0.2f}},
         {"choir", {.instrument = I::Pad, .gainDb = -19.0f, .width = 1.0f, .attack = 0.9f, .decay = 1.0f, .sustain = 1.0f,
                    .release = 1.8f, .cutoff = 2600.0f, .resonance = 0.45f, .detune = 0.12f, .voices = 4, .vibrato = 0.6f,
                    .reverbSend = 0.6f, .duck = 0.3f}},
-        {"drone", {.instrument = I::Drone, .gainDb = -8.0f, .attack = 5.0f, .decay = 1.0f, .sustain = 1.0f, .release = 4.0f,
+        {"drone", {.instrument = I::Drone, .gainDb = -1.0f, .attack = 5.0f, .decay = 1.0f, .sustain = 1.0f, .release = 4.0f,
                    .cutoff = 380.0f, .resonance = 0.2f, .detune = 0.18f, .reverbSend = 0.2f}},
         // Melody.
-        {"lead", {.instrument = I::Lead, .gainDb = -13.0f, .attack = 0.015f, .decay = 0.6f, .sustain = 0.75f, .release = 0.25f,
+        {"lead", {.instrument = I::Lead, .gainDb = -11.0f, .attack = 0.015f, .decay = 0.6f, .sustain = 0.75f, .release = 0.25f,
                   .cutoff = 2100.0f, .resonance = 0.3f, .filterEnv = 1.4f, .filterDecay = 0.3f, .detune = 0.09f,
                   .drive = 0.25f, .vibrato = 0.25f, .reverbSend = 0.3f, .delaySend = 0.3f}},
-        {"arp", {.instrument = I::Pluck, .gainDb = -15.0f, .pan = 0.15f, .attack = 0.002f, .decay = 0.28f, .sustain = 0.0f,
+        {"arp", {.instrument = I::Pluck, .gainDb = -4.0f, .pan = 0.15f, .attack = 0.002f, .decay = 0.25f, .sustain = 0.25f,
                  .release = 0.08f, .cutoff = 550.0f, .resonance = 0.35f, .filterEnv = 3.2f, .filterDecay = 0.11f,
                  .detune = 0.07f, .reverbSend = 0.2f, .delaySend = 0.35f}},
         {"keys", {.instrument = I::Bell, .gainDb = -11.0f, .attack = 0.003f, .decay = 2.6f, .filterDecay = 0.6f,
                   .fmRatio = 1.0f, .fmIndex = 1.7f, .reverbSend = 0.45f, .delaySend = 0.12f}},
-        {"bell", {.instrument = I::Bell, .gainDb = -19.0f, .pan = -0.15f, .attack = 0.002f, .decay = 4.0f,
+        {"bell", {.instrument = I::Bell, .gainDb = -10.0f, .pan = -0.15f, .attack = 0.002f, .decay = 4.0f,
                   .filterDecay = 0.9f, .fmRatio = 3.5f, .fmIndex = 2.2f, .reverbSend = 0.6f, .delaySend = 0.25f}},
         // Effects.
-        {"riser", {.instrument = I::Riser, .gainDb = -13.0f, .sustain = 1.0f, .cutoff = 300.0f, .resonance = 0.6f,
+        {"riser", {.instrument = I::Riser, .gainDb = -10.0f, .sustain = 1.0f, .cutoff = 300.0f, .resonance = 0.6f,
                    .filterEnv = 5.0f, .reverbSend = 0.4f}},
         {"impact", {.instrument = I::Impact, .gainDb = -5.0f, .decay = 2.8f, .cutoff = 900.0f, .drive = 0.4f, .pitch = 52.0f,
                     .pitchDrop = 2.5f, .reverbSend = 0.5f}},
-        {"swell", {.instrument = I::Swell, .gainDb = -14.0f, .cutoff = 3000.0f, .pitch = 330.0f, .reverbSend = 0.3f}},
+        {"swell", {.instrument = I::Swell, .gainDb = -10.0f, .cutoff = 3000.0f, .pitch = 330.0f, .reverbSend = 0.3f}},
     };
 }
 
@@ -114,6 +116,7 @@ std::vector<Pattern> patterns() {
         {"approach_bell", 8, "E5 . . . . . . . | . . . . C5 . . . | . . . . . . . . | B4 . . . . . A4 . "
                              "| . . . . . . . . | . . . . . . . . | E5 . . . D5 . . . | . . . . . . . ."},
         {"one", 1, "A4"},
+        {"riser_bar", 16, "A3 - - - - - - - - - - - - - . ."},
         {"two_bars", 1, "A4 -"},
 
         // --- map: half-time lift ---
@@ -126,7 +129,7 @@ std::vector<Pattern> patterns() {
         {"map_arp", 8, "A3 C4 E4 A4 E4 C4 A3 E3 | A3 C4 E4 B4 E4 C4 A3 E3 | F3 A3 C4 F4 C4 A3 F3 C3 | F3 A3 C4 E4 C4 A3 F3 C3 "
                        "| C4 E4 G4 C5 G4 E4 C4 G3 | C4 E4 G4 D5 G4 E4 C4 G3 | G3 B3 D4 G4 D4 B3 G3 D3 | G3 B3 D4 A4 D4 B3 G3 D3"},
         {"build_pads", 1, "@Esus4 @E"},
-        {"build_sub", 4, "E1 - - - | E1 - E1 -"},
+        {"build_sub", 4, "E1 - - - | E1 - E1 ."},
         {"snare_roll", 16, "x.x.x.x.x.x.x.x.|xxxxxxxxxxxxxx.."},
         {"build_kick", 16, "X...X...X...X...|X.X.X.X.X.X.X..."},
         {"riser_fill", 16, "A3 - - - - - - - - - - - - - - - | - - - - - - - - - - - - - - . ."},
@@ -144,7 +147,7 @@ std::vector<Pattern> patterns() {
                           "| A4 - - - - - G4 - F4 - - - E4 - - - | G#4 - - - - - - - B4! - - - - - - - "
                           "| E5! - - - - - D5 - C5 - - - B4 - C5 - | D5 - - - - - - - E5 - - - - - - - "
                           "| F5! - - - E5 - - - D5 - - - C5 - - - | B4 - - - - - - - G#4 - - - - - - -"},
-        {"breakdown_kick", 16, "X...............|X.......X...X.X."},
+        {"breakdown_kick", 16, "X...............|X.......X...X..."},
         {"downbeat", 16, "x..............."},
 
         // --- aftermath ---
@@ -170,6 +173,12 @@ std::vector<Pattern> patterns() {
                            "| G3 B3 D4 G4 B3 D4 G4 B4 D4 G4 B4 D5 G4 B4 D5 G5 | F3 A3 C4 F4 A3 C4 F4 A4 C4 F4 A4 C5 F4 A4 C5 F5"},
         {"bursts_sub", 8, ". . A1 . . . A1 . | . . C2 . . . C2 . | . . G1 . . . G1 . | . . F1 . . . F1 ."},
         {"bursts_pads", 1, "@Am @C @G @Fmaj7"},
+        {"fill_kick", 16, "X..x..X.X......."},
+        {"fill_snare", 16, "....X..o.xxxxx.."},
+        {"fill_toms", 16, "..x..x..x.x.x..."},
+        {"fill_hats", 16, "xoxoxoxoxoxo...."},
+        {"fill_arp", 16, "F3 A3 C4 F4 A3 C4 F4 A4 C4 F4 A4 C5 . . . ."},
+        {"fill_sub", 8, ". . F1 . . . . ."},
         {"burst_hits", 16, "X...............|................|X.......X.......|................"},
 
         // --- blood ---
@@ -222,7 +231,7 @@ std::vector<Clip> clips() {
          .cutoffTo = 1.6f},
         {.track = "arp", .pattern = "map_arp", .section = "map", .fromBar = 0, .toBar = 8, .gainFrom = 0.7f, .gainTo = 1.0f,
          .cutoffFrom = 0.8f, .cutoffTo = 1.5f},
-        {.track = "pad", .pattern = "build_pads", .section = "map", .fromBar = 8, .toBar = 10, .cutoffFrom = 1.2f,
+        {.track = "lift", .pattern = "build_pads", .section = "map", .fromBar = 8, .toBar = 10, .cutoffFrom = 1.2f,
          .cutoffTo = 2.5f},
         {.track = "sub", .pattern = "build_sub", .section = "map", .fromBar = 8, .toBar = 10},
         {.track = "snare", .pattern = "snare_roll", .section = "map", .fromBar = 8, .toBar = 10, .gainFrom = 0.45f,
@@ -253,7 +262,7 @@ std::vector<Clip> clips() {
         {.track = "snare", .pattern = "snare_roll", .section = "bombing", .fromBar = 22, .toBar = 24, .gainFrom = 0.5f,
          .gainTo = 1.0f},
         {.track = "riser", .pattern = "riser_fill", .section = "bombing", .fromBar = 22, .toBar = 24},
-        {.track = "pad", .pattern = "build_pads", .section = "bombing", .fromBar = 22, .toBar = 24, .cutoffFrom = 1.0f,
+        {.track = "lift", .pattern = "build_pads", .section = "bombing", .fromBar = 22, .toBar = 24, .cutoffFrom = 1.0f,
          .cutoffTo = 2.5f},
 
         // --- aftermath (4 bars): the smoke settles ---
@@ -283,19 +292,27 @@ std::vector<Clip> clips() {
          .gainTo = 0.8f},
 
         // --- bursts (8 bars): broken beat ---
-        {.track = "impact", .pattern = "burst_hits", .section = "bursts", .fromBar = 0, .toBar = 8, .gainFrom = 0.5f,
-         .gainTo = 0.5f},
+        {.track = "impact", .pattern = "burst_hits", .section = "bursts", .fromBar = 0, .toBar = 8, .gainFrom = 0.3f,
+         .gainTo = 0.3f},
         {.track = "crash", .pattern = "downbeat", .section = "bursts", .fromBar = 0, .toBar = 1},
-        {.track = "kick", .pattern = "broken_kick", .section = "bursts", .fromBar = 0, .toBar = 8},
-        {.track = "snare", .pattern = "broken_snare", .section = "bursts", .fromBar = 0, .toBar = 8},
-        {.track = "tom", .pattern = "broken_toms", .section = "bursts", .fromBar = 0, .toBar = 8},
-        {.track = "hat", .pattern = "broken_hats", .section = "bursts", .fromBar = 0, .toBar = 8},
-        {.track = "arp", .pattern = "bursts_arp", .section = "bursts", .fromBar = 0, .toBar = 8, .cutoffFrom = 0.8f,
-         .cutoffTo = 1.8f},
-        {.track = "sub", .pattern = "bursts_sub", .section = "bursts", .fromBar = 0, .toBar = 8},
+        {.track = "kick", .pattern = "broken_kick", .section = "bursts", .fromBar = 0, .toBar = 7},
+        {.track = "snare", .pattern = "broken_snare", .section = "bursts", .fromBar = 0, .toBar = 7},
+        {.track = "tom", .pattern = "broken_toms", .section = "bursts", .fromBar = 0, .toBar = 7},
+        {.track = "hat", .pattern = "broken_hats", .section = "bursts", .fromBar = 0, .toBar = 7},
+        {.track = "arp", .pattern = "bursts_arp", .section = "bursts", .fromBar = 0, .toBar = 7, .cutoffFrom = 0.8f,
+         .cutoffTo = 1.6f},
+        {.track = "sub", .pattern = "bursts_sub", .section = "bursts", .fromBar = 0, .toBar = 7},
+        // The last bar breaks off a moment before the blood comes down.
+        {.track = "kick", .pattern = "fill_kick", .section = "bursts", .fromBar = 7, .toBar = 8},
+        {.track = "snare", .pattern = "fill_snare", .section = "bursts", .fromBar = 7, .toBar = 8},
+        {.track = "tom", .pattern = "fill_toms", .section = "bursts", .fromBar = 7, .toBar = 8},
+        {.track = "hat", .pattern = "fill_hats", .section = "bursts", .fromBar = 7, .toBar = 8},
+        {.track = "arp", .pattern = "fill_arp", .section = "bursts", .fromBar = 7, .toBar = 8, .cutoffFrom = 1.6f,
+         .cutoffTo = 2.0f},
+        {.track = "sub", .pattern = "fill_sub", .section = "bursts", .fromBar = 7, .toBar = 8},
         {.track = "pad", .pattern = "bursts_pads", .section = "bursts", .fromBar = 0, .toBar = 8, .gainFrom = 0.6f,
          .gainTo = 0.9f},
-        {.track = "riser", .pattern = "one", .section = "bursts", .fromBar = 7, .toBar = 8},
+        {.track = "riser", .pattern = "riser_bar", .section = "bursts", .fromBar = 7, .toBar = 8},
 
         // --- blood (25 bars): the heaviest ---
         {.track = "impact", .pattern = "downbeat", .section = "blood", .fromBar = 0, .toBar = 1},
@@ -315,7 +332,7 @@ std::vector<Clip> clips() {
         {.track = "lead", .pattern = "blood_lead", .section = "blood", .fromBar = 8, .toBar = 24, .gainFrom = 0.9f,
          .gainTo = 1.0f},
         {.track = "snare", .pattern = "downbeat", .section = "blood", .fromBar = 24, .toBar = 25},
-        {.track = "riser", .pattern = "one", .section = "blood", .fromBar = 24, .toBar = 25},
+        {.track = "riser", .pattern = "riser_bar", .section = "blood", .fromBar = 24, .toBar = 25},
 
         // --- veil (4 bars): the closing swell ---
         {.track = "impact", .pattern = "downbeat", .section = "veil", .fromBar = 0, .toBar = 1, .gainFrom = 0.8f,
@@ -351,7 +368,7 @@ Score makeScore() {
     score.delayReturn = 0.8f;
     score.fadeOut = 2.5;
     score.targetLufs = -14.0f;
-    score.ceilingDbtp = -1.5f;
+    score.ceilingDbtp = -2.0f;
     return score;
 }
 

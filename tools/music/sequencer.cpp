@@ -186,11 +186,15 @@ void addClipNotes(const Score& score, const Clip& clip, std::size_t trackIndex, 
     }
 }
 
-void mixTrack(const StereoBuffer& dry, long long from, long long to, const Patch& patch, const std::vector<float>& duck,
-              Mix& mix, StereoBuffer& reverbSend, StereoBuffer& delaySend, TrackLevel& level) {
+void mixTrack(const Score& score, const StereoBuffer& dry, long long from, long long to, const Patch& patch,
+              const std::vector<float>& duck, Mix& mix, StereoBuffer& reverbSend, StereoBuffer& delaySend,
+              TrackLevel& level) {
     double sumSquares = 0.0;
     long long counted = 0;
+    std::vector<double> sectionEnergy(score.sections.size(), 0.0);
+    std::size_t section = 0;
     for (long long i = from; i < to; ++i) {
+        while (section + 1 < score.sections.size() && i >= sectionStartSample(score, section + 1)) ++section;
         auto k = static_cast<std::size_t>(i);
         float gain = patch.duck > 0.0f ? 1.0f - patch.duck * duck[k] : 1.0f;
         float left = dry.left[k] * gain;
@@ -203,12 +207,18 @@ void mixTrack(const StereoBuffer& dry, long long from, long long to, const Patch
         delaySend.right[k] += right * patch.delaySend;
         float peak = std::max(std::fabs(left), std::fabs(right));
         level.peak = std::max(level.peak, peak);
+        const double energy = 0.5 * (static_cast<double>(left) * left + static_cast<double>(right) * right);
+        sectionEnergy[section] += energy;
         if (peak > 1e-4f) {
-            sumSquares += 0.5 * (static_cast<double>(left) * left + static_cast<double>(right) * right);
+            sumSquares += energy;
             ++counted;
         }
     }
     level.rms = counted ? static_cast<float>(std::sqrt(sumSquares / static_cast<double>(counted))) : 0.0f;
+    for (std::size_t k = 0; k < sectionEnergy.size(); ++k) {
+        auto length = static_cast<double>(sectionStartSample(score, k + 1) - sectionStartSample(score, k));
+        level.sectionRms.push_back(static_cast<float>(std::sqrt(sectionEnergy[k] / length)));
+    }
 }
 
 }  // namespace
@@ -264,13 +274,14 @@ Mix renderMix(const Score& score) {
     StereoBuffer reverbSend(frames), delaySend(frames), dry(frames);
     for (const TrackNotes& track : notes) {
         const Patch& patch = score.tracks[track.track].patch;
-        TrackLevel level{score.tracks[track.track].name, 0.0f, 0.0f};
+        TrackLevel level{score.tracks[track.track].name, 0.0f, 0.0f, std::vector<float>(score.sections.size(), 0.0f)};
         if (!track.notes.empty()) {
             long long from = std::max(0LL, track.notes.front().start);
             long long to = from;
             for (const NoteEvent& note : track.notes) to = std::max(to, renderNote(patch, note, dry));
             to = std::min<long long>(to, static_cast<long long>(frames));
-            mixTrack(dry, from, to, patch, duck, mix, reverbSend, delaySend, level);
+            level.sectionRms.clear();
+            mixTrack(score, dry, from, to, patch, duck, mix, reverbSend, delaySend, level);
             std::fill(dry.left.begin() + from, dry.left.begin() + to, 0.0f);
             std::fill(dry.right.begin() + from, dry.right.begin() + to, 0.0f);
         }

@@ -49,6 +49,7 @@ struct TrackLevel {
     std::string name;
     float peak = 0.0f;   // of the track's dry output
     float rms = 0.0f;    // over the samples where it sounds
+    std::vector<float> sectionRms;  // over each whole section, in section order
 };
 
 struct Mix {
