@@ -1,0 +1,254 @@
+#include "corvel/directx/vertex_buffer.h"
+#include "app/lcg_random.h"
+#include "paint/color_gain.h"
+#include "paint/scale_color.h"
+#include "paint/stroke_painter.h"
+#include "record_device.h"
+
+#include <cmath>
+
+namespace {
+
+boost::shared_ptr<Stroke> lineStroke(int points, float step, D3DCOLOR color = 0xFF808080u)
+{
+    boost::shared_ptr<Stroke> stroke(new Stroke(64));
+    stroke->attributes->step = step;
+    for (int i = 0; i < points; ++i) {
+        StrokePoint p;
+        p.x = static_cast<float>(i);
+        p.y = 0.5f;
+        p.z = 2.0f;
+        p.color = color;
+        p.size = 0.25f;
+        stroke->addPoint(p);
+    }
+    return stroke;
+}
+
+const PaintVertex* verticesOf(corvel::directx::VertexBuffer* buffer)
+{
+    return reinterpret_cast<const PaintVertex*>(buffer->vertexData());
+}
+
+D3DXMATRIX identity()
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+
+using PaintStrokePainterTest = RecordDeviceTest;
+using FontStrokePainterTest = RecordDeviceTest;
+
+} // namespace
+
+TEST_F(PaintStrokePainterTest, BuffersHoldFiftyThousandVerticesAndTheQuadPattern)
+{
+    PaintStrokePainter painter;
+    corvel::directx::VertexBuffer* buffer = painter.currentBuffer;
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->vertexCount(), 50000);
+    EXPECT_EQ(buffer->stride(), 44);
+    EXPECT_EQ(buffer->indexCount(), 30000);
+    EXPECT_EQ(buffer->fvf(), 0x252u);
+
+    // Four buffers used in turn.
+    corvel::directx::VertexBuffer* seen[5];
+    for (auto& b : seen) {
+        b = painter.currentBuffer;
+        painter.advanceBuffer();
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    EXPECT_NE(seen[2], seen[3]);
+    EXPECT_EQ(seen[4], seen[0]);
+}
+
+TEST_F(PaintStrokePainterTest, QuadCountFollowsTheSinglePrecisionRunningSum)
+{
+    struct Case {
+        int points;
+        float step;
+        int quads;
+    };
+    const Case cases[] = {{64, 0.05f, 1261}, {2, 0.05f, 20}, {2, 0.5f, 2}, {1, 0.05f, 0}, {3, 1.0f, 2}};
+    PaintStrokePainter painter;
+    const D3DXMATRIX view = identity();
+    for (const Case& c : cases) {
+        auto stroke = lineStroke(c.points, c.step);
+        painter.paintToBuffer(&view, stroke.get(), 1.0f);
+        EXPECT_EQ(painter.quadCount, c.quads) << c.points << " points, step " << c.step;
+        EXPECT_EQ(painter.vertexCursor, 4 * c.quads);
+    }
+}
+
+TEST_F(PaintStrokePainterTest, EmptyStrokeLeavesThePainterUntouched)
+{
+    PaintStrokePainter painter;
+    painter.vertexCursor = 12;
+    painter.quadCount = 3;
+    Stroke empty(64);
+    const D3DXMATRIX view = identity();
+    painter.paintToBuffer(&view, &empty, 1.0f);
+    EXPECT_EQ(painter.vertexCursor, 12);
+    EXPECT_EQ(painter.quadCount, 3);
+}
+
+TEST_F(PaintStrokePainterTest, WritesViewSpaceCentresSizesPhasesAndGainedColours)
+{
+    PaintStrokePainter painter;
+    painter.basePhase = 1.0f;
+    auto stroke = lineStroke(2, 0.5f, 0x80C8640Au);
+    stroke->attributes->phaseOffset = 0.5f;
+    stroke->attributes->phaseStep = 0.25f;
+    D3DXMATRIX view;
+    D3DXMatrixTranslation(&view, 10.0f, 20.0f, 30.0f);
+    colorGain = 2.0f;
+    painter.paintToBuffer(&view, stroke.get(), 2.0f);
+    colorGain = 1.0f;
+
+    ASSERT_EQ(painter.quadCount, 2);
+    const PaintVertex* v = verticesOf(painter.currentBuffer);
+    for (int q = 0; q < 2; ++q) {
+        for (int i = 0; i < 4; ++i) {
+            const PaintVertex& vertex = v[q * 4 + i];
+            EXPECT_EQ(vertex.corner[0], kQuadCorners[i][0]);
+            EXPECT_EQ(vertex.corner[1], kQuadCorners[i][1]);
+            EXPECT_EQ(vertex.corner[2], 0.0f);
+            EXPECT_EQ(vertex.uv[0], kQuadUvs[i][0]);
+            EXPECT_EQ(vertex.uv[1], kQuadUvs[i][1]);
+            EXPECT_FLOAT_EQ(vertex.center[0], 10.0f + 0.5f * static_cast<float>(q));
+            EXPECT_FLOAT_EQ(vertex.center[1], 20.5f);
+            EXPECT_FLOAT_EQ(vertex.center[2], 32.0f);
+            EXPECT_EQ(vertex.color, 0x80FFC814u);
+            EXPECT_FLOAT_EQ(vertex.size, 0.5f);
+            EXPECT_FLOAT_EQ(vertex.phase, 1.5f + 0.25f * static_cast<float>(q + 1));
+        }
+    }
+    EXPECT_TRUE(painter.currentBuffer->verticesDirty());
+}
+
+TEST_F(PaintStrokePainterTest, TinyStepsAreCappedAtOneDrawOfTheIndexPattern)
+{
+    // A step this small would ask for 630000 quads: the painter stops at what
+    // one draw of the shared index pattern can cover.
+    PaintStrokePainter painter;
+    const D3DXMATRIX view = identity();
+    for (float step : {0.0001f, 0.0f, -1.0f}) {
+        auto stroke = lineStroke(64, step);
+        painter.paintToBuffer(&view, stroke.get(), 1.0f);
+        EXPECT_EQ(painter.quadCount, StrokePainter::kMaxQuadsPerDraw) << step;
+        EXPECT_EQ(painter.vertexCursor, 4 * StrokePainter::kMaxQuadsPerDraw);
+    }
+    // A step that is not a number ends the walk after its first quad.
+    auto stroke = lineStroke(64, std::nanf(""));
+    painter.paintToBuffer(&view, stroke.get(), 1.0f);
+    EXPECT_EQ(painter.quadCount, 1);
+}
+
+TEST_F(FontStrokePainterTest, RevealFractionCutsTheStrokeAndDrawsOnce)
+{
+    FontStrokePainter painter;
+    EXPECT_EQ(painter.color, 0xFFFA9682u);
+    auto stroke = lineStroke(10, 0.05f);
+    painter.revealFraction = 0.5f;
+    corvel::directx::VertexBuffer* drawn = painter.currentBuffer;
+    painter.paint(stroke.get(), 1.0f, Vector3 {});
+
+    int expected = 0;
+    for (float u = 0.0f; u < 5.0f; u += 0.055f)
+        ++expected;
+    EXPECT_EQ(expected, 91);
+    EXPECT_EQ(painter.quadCount, expected);
+    EXPECT_EQ(painter.vertexCursor, 4 * expected);
+    EXPECT_NE(painter.currentBuffer, drawn);
+
+    const auto draws = log->ofKind(D3DCallKind::DrawIndexedPrimitive);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].c, static_cast<DWORD>(2 * expected));
+
+    const PaintVertex* v = verticesOf(drawn);
+    EXPECT_EQ(v[0].color, 0xFFFA9682u);
+    EXPECT_EQ(v[4].center[0], 4.0f);
+    // The taper: sin(pi u / c) is 0 at u = 0, so the first quad collapses
+    // onto the first point.
+    EXPECT_FLOAT_EQ(v[0].corner[0], v[3].corner[0]);
+    EXPECT_FLOAT_EQ(v[0].corner[0], 0.0f);
+    EXPECT_FLOAT_EQ(v[0].corner[1], 0.5f);
+}
+
+TEST_F(FontStrokePainterTest, QuadsAreRotatedScaledAndPlaced)
+{
+    FontStrokePainter painter;
+    auto stroke = lineStroke(4, 0.05f);
+    corvel::directx::VertexBuffer* drawn = painter.currentBuffer;
+    painter.paint(stroke.get(), 2.0f, Vector3 {1.0f, 0.0f, 0.0f});
+    ASSERT_GT(painter.quadCount, 1);
+
+    // Quad 1 at u = 0.055, turned by 0.005, scaled by
+    // k = size x sizeScale x sin(pi u / c) x 4, placed at the sample + offset.
+    const float u = 0.055f;
+    const float k = 0.25f * 2.0f * std::sin(3.14159265f * u / 4.0f) * 4.0f;
+    const float c = std::cos(0.005f);
+    const float s = std::sin(0.005f);
+    const PaintVertex& corner0 = verticesOf(drawn)[4];
+    EXPECT_NEAR(corner0.corner[0], (-c + s) * k + u + 1.0f, 1e-5f);
+    EXPECT_NEAR(corner0.corner[1], (-s - c) * k + 0.5f, 1e-5f);
+    EXPECT_NEAR(corner0.corner[2], 2.0f, 1e-5f);
+    const PaintVertex& corner3 = verticesOf(drawn)[7];
+    EXPECT_NEAR(corner3.corner[0], (c - s) * k + u + 1.0f, 1e-5f);
+    EXPECT_NEAR(corner3.corner[1], (s + c) * k + 0.5f, 1e-5f);
+}
+
+TEST_F(FontStrokePainterTest, NothingIsDrawnWhenTheRevealIsBelowOnePoint)
+{
+    FontStrokePainter painter;
+    auto stroke = lineStroke(4, 0.05f);
+    painter.revealFraction = 0.2f;
+    painter.paint(stroke.get(), 1.0f, Vector3 {});
+    EXPECT_EQ(painter.quadCount, 0);
+    EXPECT_EQ(log->count(D3DCallKind::DrawIndexedPrimitive), 0u);
+}
+
+TEST_F(PaintStrokePainterTest, QuadsMatchStrokeSamplingBitForBit)
+{
+    // Fast sampling in the painter must give exactly what Stroke::sample
+    // gives, for strokes it packs (up to 64 points) and longer ones alike.
+    LcgRandom random;
+    PaintStrokePainter painter;
+    D3DXMATRIX view;
+    D3DXMatrixRotationY(&view, 0.7f);
+    view.m[3][0] = 1.5f;
+    view.m[3][2] = -2.0f;
+    for (int capacity : {64, 100}) {
+        for (float gain : {1.0f, 1.7f}) {
+            Stroke stroke(capacity);
+            stroke.attributes->step = 0.037f;
+            for (int i = 0; i < capacity; ++i) {
+                StrokePoint p;
+                p.x = random.next() * 10.0f - 5.0f;
+                p.y = random.next() * 10.0f - 5.0f;
+                p.z = random.next() * 10.0f;
+                p.size = random.next();
+                p.color = static_cast<D3DCOLOR>(random.next() * 4294967040.0f);
+                stroke.addPoint(p);
+            }
+            colorGain = gain;
+            painter.paintToBuffer(&view, &stroke, 1.0f);
+            colorGain = 1.0f;
+            const PaintVertex* v = verticesOf(painter.currentBuffer);
+            float u = 0.0f;
+            for (int q = 0; q < painter.quadCount; ++q, u += 0.037f) {
+                const StrokeSample s = stroke.sample(u);
+                D3DXVECTOR4 c;
+                const D3DXVECTOR3 position(s.position.x, s.position.y, s.position.z);
+                D3DXVec3Transform(&c, &position, &view);
+                ASSERT_EQ(v[4 * q + 3].color, gain == 1.0f ? s.color : scaleColor(s.color, gain)) << q;
+                ASSERT_EQ(v[4 * q + 3].size, s.size) << q;
+                ASSERT_NEAR(v[4 * q].center[0], c.x, 1e-5f) << q;
+                ASSERT_NEAR(v[4 * q].center[2], c.z, 1e-5f) << q;
+            }
+            EXPECT_EQ(u >= static_cast<float>(capacity - 1), true);
+        }
+    }
+}
