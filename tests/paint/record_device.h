@@ -1,9 +1,8 @@
-// A device that records calls and draws nothing, for tests of what the
-// painters write and which calls the canvas makes.
+// Tests of what the painters write and which calls the canvas makes run on a
+// device that records calls and draws nothing.
 #pragma once
 
-#include "corvel/directx/display_device.h"
-#include "platform/d3d9_call_log.h"
+#include "support/graphics_device.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +12,18 @@ class RecordDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        D3DDISPLAYMODE mode {};
-        mode.Width = 64;
-        mode.Height = 64;
-        mode.RefreshRate = 60;
-        mode.Format = D3DFMT_X8R8G8B8;
-        ASSERT_GE(corvel::directx::initRecordOnlyDevice(mode), 0);
-        log = std::make_unique<D3DCallLog>(corvel::directx::getDevice());
+        device_ = std::make_unique<tavlin::test::RecordOnlyDevice>();
+        log = &device_->log();
     }
 
     void TearDown() override
     {
-        log.reset();
-        corvel::directx::releaseDevice();
+        log = nullptr;
+        device_.reset();
     }
 
-    std::unique_ptr<D3DCallLog> log;
+    D3DCallLog* log = nullptr;
+
+private:
+    std::unique_ptr<tavlin::test::RecordOnlyDevice> device_;
 };

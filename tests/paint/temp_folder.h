@@ -1,33 +1,21 @@
-// A fresh folder under the system's temporary folder, removed with its
-// contents when the test ends.
+// A scratch folder for one test (removed afterwards), with the shortcuts the
+// paint tests use: write a file and get its path, read a file by its path.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "support/scratch_dir.h"
 
-#include <unistd.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 class TempFolder {
 public:
-    TempFolder()
-        : path_(std::filesystem::temp_directory_path()
-              / ("tavlin_paint_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++)))
-    {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_.path(name); }
 
     std::string write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream out(path_ / name, std::ios::binary);
-        out << bytes;
-        return file(name);
+        dir_.write(name, bytes);
+        return dir_.path(name);
     }
 
     static std::string read(const std::string& path)
@@ -37,10 +25,5 @@ public:
     }
 
 private:
-    static int& counter()
-    {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path path_;
+    ScratchDir dir_;
 };
