@@ -112,6 +112,8 @@ D3D9Device::D3D9Device(const D3DPRESENT_PARAMETERS& parameters, std::unique_ptr<
     if (parameters.EnableAutoDepthStencil)
         depthBuffer_ = new D3D9Surface(this, width, height, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
     resetStateToDefaults();
+    if (backend_)
+        backend_->attach(&state_);
 }
 
 D3D9Device::~D3D9Device()
@@ -197,7 +199,7 @@ void D3D9Device::forgetSurface(D3D9Surface* surface)
         backend_->forgetSurface(surface);
 }
 
-void D3D9Device::setProgram(const EffectPassProgram* program)
+void D3D9Device::setProgram(const GlProgram* program)
 {
     if (state_.program != program) {
         state_.program = program;
@@ -455,6 +457,9 @@ HRESULT D3D9Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, 
         return D3DERR_INVALIDCALL;
     if (backend_)
         backend_->drawUserVertices(state_, type, count, vertices, stride);
+    // As with Direct3D, stream 0 is unset afterwards.
+    replaceReference(state_.stream, static_cast<D3D9VertexBuffer*>(nullptr));
+    state_.dirty |= DirtyBits::Stream;
     return D3D_OK;
 }
 

@@ -20,7 +20,7 @@ class GlBackend;
 struct GlTextureObject;
 struct GlBufferObject;
 struct GlSurfaceObject;
-struct EffectPassProgram;
+struct GlProgram;
 
 inline constexpr DWORD kMaxTextureStages = 8; // fixed-function stages / device samplers
 inline constexpr DWORD kFixedFunctionStages = 2; // stages the fixed-function emulation computes
@@ -81,7 +81,7 @@ struct DeviceState {
     RECT scissorRect = {};
     // The pass program of the effect pass in progress, or null for the
     // fixed-function emulation (set by effects).
-    const EffectPassProgram* program = nullptr;
+    const GlProgram* program = nullptr;
     std::uint32_t dirty = DirtyBits::All;
     std::uint32_t dirtySamplers = 0xFFFFFFFFu; // one bit per stage
     std::uint32_t dirtyTextures = 0xFFFFFFFFu; // one bit per stage
@@ -159,7 +159,7 @@ public:
     void releaseInternal();
 
     // Effects set their pass program; null returns to fixed function.
-    void setProgram(const EffectPassProgram* program);
+    void setProgram(const GlProgram* program);
     // Forgets a resource that is being destroyed (drops it from bindings).
     void forgetSurface(D3D9Surface* surface);
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "platform/d3d9_device.h"
+#include "platform/fx_parser.h"
 #include "platform/gl_objects.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,10 @@ public:
     static std::unique_ptr<GlBackend> create(SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters,
                                              std::string& reason);
     virtual ~GlBackend();
+
+    // The device state the backend marks dirty when it changes GL state
+    // behind the device's back (clears, copies, presents).
+    virtual void attach(DeviceState* state) = 0;
 
     virtual bool textureSizeSupported(UINT width, UINT height) const = 0;
     virtual std::unique_ptr<GlTextureObject> createTexture(UINT width, UINT height, UINT levels,
@@ -45,4 +51,29 @@ public:
     virtual void stretchRect(D3D9Surface& source, const RECT& sourceRect, D3D9Surface& dest, const RECT& destRect,
                              bool point) = 0;
     virtual void present(D3D9Surface& backBuffer) = 0;
+
+    // Effects. A program is linked from a vertex and a fragment source; an
+    // empty source stands for the fixed-function stage.
+    // Whether vertex shaders must map Direct3D clip space themselves (no
+    // clip control): effects then wrap their vertex main().
+    virtual bool needsClipFixup() const = 0;
+    virtual std::unique_ptr<GlProgram> createProgram(const std::string& vertexSource,
+                                                     const std::string& fragmentSource, std::string& log) = 0;
+    virtual void forgetProgram(GlProgram& program) = 0;
+    virtual GLint uniformLocation(const GlProgram& program, const char* name) = 0;
+    virtual void setUniform(const GlProgram& program, GLint location, FxType type, const float* values) = 0;
+    virtual void setSamplerUnit(const GlProgram& program, GLint location, int unit) = 0;
+    virtual std::unique_ptr<GlSamplerObject> createSampler(const DWORD states[D3DSAMP_COUNT_]) = 0;
+    virtual void forgetSampler(GlSamplerObject& sampler) = 0;
+    // Binds a texture parameter's texture (opaque white when null).
+    virtual void bindEffectTexture(int unit, D3D9Texture* texture, const GlSamplerObject& sampler) = 0;
+
+    // Shows a CPU image (0xAARRGGBB, top row first) over the whole window.
+    virtual void presentImage(const std::uint32_t* pixels, int width, int height) = 0;
+    // Empty when the cached GL state matches GL (a debugging aid).
+    virtual std::string verifyState() = 0;
 };
+
+// First texture unit of effect texture parameters; units below are the
+// device's texture stages.
+inline constexpr int kEffectTextureUnit = 8;

@@ -65,3 +65,46 @@ struct GlBufferObject {
             glDeleteBuffers(1, &buffer);
     }
 };
+
+// A linked program: an effect pass, or the fixed-function emulation. The
+// ff_* locations are those of the fixed-function stages the program
+// contains (-1 where the effect brings its own shader).
+struct GlProgram {
+    GLuint program = 0;
+    GLint worldViewProjection = -1;
+    GLint colorOps = -1;
+    GLint alphaOps = -1;
+    GLint texcoordIndex = -1;
+    GLint textureFactor = -1;
+    GLint alphaTest = -1;
+    // Serial of the fixed-function state last uploaded to this program.
+    mutable std::uint64_t fixedFunctionSerial = 0;
+
+    bool usesFixedFunction() const
+    {
+        return worldViewProjection >= 0 || colorOps >= 0 || alphaOps >= 0 || textureFactor >= 0 || alphaTest >= 0;
+    }
+
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    ~GlProgram()
+    {
+        if (program)
+            glDeleteProgram(program);
+    }
+};
+
+// A sampler object.
+struct GlSamplerObject {
+    GLuint sampler = 0;
+
+    GlSamplerObject() = default;
+    GlSamplerObject(const GlSamplerObject&) = delete;
+    GlSamplerObject& operator=(const GlSamplerObject&) = delete;
+    ~GlSamplerObject()
+    {
+        if (sampler)
+            glDeleteSamplers(1, &sampler);
+    }
+};

@@ -31,26 +31,40 @@ IDirect3DDevice9* RecordOnlyDevice::device() const
 
 struct HeadlessGlDevice::Window {
     WindowRecord record;
-    bool videoStarted = false;
 
     ~Window()
     {
         if (record.sdl)
             SDL_DestroyWindow(record.sdl);
-        if (videoStarted)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
+namespace {
+
+// SDL video and the OpenGL library stay loaded for the whole test program:
+// unloading them between tests would leave their allocations in unloaded
+// modules, where the leak checker can no longer tell whose they are.
+bool startVideoOnce(std::string& reason)
+{
+    static const std::string failure = [] {
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return std::string("SDL video: ") + SDL_GetError();
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+            return std::string("OpenGL library: ") + SDL_GetError();
+        return std::string();
+    }();
+    reason = failure;
+    return failure.empty();
+}
+
+} // namespace
+
 HeadlessGlDevice::HeadlessGlDevice(UINT width, UINT height) : window_(std::make_unique<Window>())
 {
-    if (!std::getenv("SDL_VIDEODRIVER"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reason_ = std::string("SDL video: ") + SDL_GetError();
+    if (!startVideoOnce(reason_))
         return;
-    }
-    window_->videoStarted = true;
     window_->record.sdl = SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            static_cast<int>(width), static_cast<int>(height),
                                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
