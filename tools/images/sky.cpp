@@ -46,7 +46,7 @@ Image makeSky(int width, int height)
             const float elevation = 1.0f - 2.0f * v + streak * 0.05f + wobble;
             Rgba c = gradientAt(elevation);
             // Brush texture: slight value shifts in long horizontal strokes.
-            const float stroke = periodicFbm(u * 0.5f, v * 4.0f, 16, 3, 0.5f, 72u);
+            const float stroke = periodicFbm(u, v * 4.0f, 8, 3, 0.5f, 72u);
             c = mix(c, rgb(c.r * 1.06f, c.g * 1.04f, c.b * 1.02f), clamp01(stroke * 2.0f));
             c = mix(c, rgb(c.r * 0.93f, c.g * 0.94f, c.b * 0.97f), clamp01(-stroke * 2.0f));
             // Bands of cloud just above the horizon, lit warm from below.
