@@ -1,3 +1,4 @@
+#include "corvel/directx/render_states.h"
 #include "corvel/directx/vertex_buffer.h"
 #include "app/lcg_random.h"
 #include "paint/color_gain.h"
@@ -251,4 +252,42 @@ TEST_F(PaintStrokePainterTest, QuadsMatchStrokeSamplingBitForBit)
             EXPECT_EQ(u >= static_cast<float>(capacity - 1), true);
         }
     }
+}
+
+TEST_F(PaintStrokePainterTest, ImmediatePaintDrawsOneStripPerSample)
+{
+    corvel::directx::VertexBuffer quad;
+    quad.init(4, corvel::directx::VertexFormat::POSITION_DIFFUSE_TEX1, corvel::directx::PrimitiveKind::TRIANGLE_STRIP,
+        24);
+    StrokePainter painter;
+    auto stroke = lineStroke(2, 0.05f);
+    log->clear();
+    painter.paint(stroke.get(), &quad, 1.0f, Vector3 {0.0f, 0.0f, 1.0f});
+
+    // u = 0, 0.2, ... while u < 2: ten samples.
+    const auto draws = log->ofKind(D3DCallKind::DrawPrimitive);
+    ASSERT_EQ(draws.size(), 10u);
+    EXPECT_EQ(draws[0].a, static_cast<DWORD>(D3DPT_TRIANGLESTRIP));
+    EXPECT_EQ(draws[0].c, 2u);
+    EXPECT_EQ(log->count(D3DCallKind::SetTransform), 10u);
+    const auto sources = log->ofKind(D3DCallKind::SetStreamSource);
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].c, 24u);
+    const auto formats = log->ofKind(D3DCallKind::SetFVF);
+    ASSERT_EQ(formats.size(), 1u);
+    EXPECT_EQ(formats[0].a, 0x142u);
+
+    // The last world transform: scaled by the wobble, placed at the sample.
+    D3DXMATRIX world;
+    corvel::directx::getTransform(&world, corvel::directx::TransformKind::WORLD);
+    EXPECT_FLOAT_EQ(world.m[3][0], 1.0f); // u = 1.8 lies past the last point
+    EXPECT_FLOAT_EQ(world.m[3][2], 3.0f);
+    EXPECT_NEAR(world.m[0][0], 0.25f * 5.0f, 0.25f * 5.0f * 2.4f);
+    EXPECT_EQ(world.m[0][0], world.m[1][1]);
+
+    // An empty stroke draws nothing.
+    log->clear();
+    Stroke empty(64);
+    painter.paint(&empty, &quad, 1.0f, Vector3 {});
+    EXPECT_EQ(log->count(D3DCallKind::DrawPrimitive), 0u);
 }
