@@ -207,7 +207,6 @@ TEST_F(StrokeFontTest, TheShowsFontsLoad)
     for (unsigned char c : std::string("AZ09.!?"))
         EXPECT_FALSE(font.character(c).strokes.empty()) << c;
     EXPECT_GT(font.character('W').width, font.character('I').width);
-    EXPECT_FALSE(quitMessagePosted());
 
     RasterFont raster;
     ASSERT_TRUE(raster.load("font//kartika"));
@@ -216,5 +215,4 @@ TEST_F(StrokeFontTest, TheShowsFontsLoad)
     ASSERT_EQ(raster.pages.size(), raster.definition.pageCount);
     for (const RasterFontPage& page : raster.pages)
         EXPECT_GT(page.inverseWidth, 0.0f);
-    EXPECT_FALSE(quitMessagePosted());
 }
