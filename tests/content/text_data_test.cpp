@@ -4,13 +4,12 @@
 
 #include "app/config.h"
 #include "app/parameter_file.h"
+#include "demo/demo_clock.h"
+#include "demo/sync_script.h"
 #include "serializer/document_reader.h"
-#include "serializer/element_reader.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,46 +47,19 @@ TEST(PartParameters, EveryPartHasItsSkyAndPaintValues)
     EXPECT_FLOAT_EQ(ParameterFile::getFloat(parameters.root(), "intro.bri"), 0.0f);
 }
 
-struct Cue {
-    long long ms;
-    std::string action;
-};
-
-// "s" cues of "syncs" as the sync script reads them: time "%i:%i:%i" as
-// minutes, seconds and frames of 40 ms.
-std::vector<Cue> readCues(const char* path)
-{
-    Serializer::DocumentFileReader document(path);
-    std::vector<Cue> cues;
-    Serializer::ElementReader* syncs = document.child("syncs");
-    if (!syncs)
-        return cues;
-    while (Serializer::ElementReader* s = syncs->nextChild()) {
-        if (s->name() != "s")
-            continue;
-        auto text = [&](const char* name) {
-            Serializer::ElementReader* element = s->child(name);
-            if (!element || !element->node() || !element->node()->FirstChild() || !element->node()->FirstChild()->ToText())
-                return std::string();
-            return std::string(element->node()->FirstChild()->Value());
-        };
-        int minutes = 0, seconds = 0, frames = 0;
-        std::sscanf(text("time").c_str(), "%i:%i:%i", &minutes, &seconds, &frames);
-        cues.push_back({ minutes * 60000LL + seconds * 1000LL + frames * 40LL, text("action") });
-    }
-    return cues;
-}
-
 TEST(SyncScript, CuesFollowTheMusicAndCloseTheShowBy175Seconds)
 {
-    const std::vector<Cue> cues = readCues("brenvolt.xml");
+    DemoClock clock;
+    SyncScript script(clock);
+    script.load("brenvolt.xml");
+    const std::vector<SyncEvent>& cues = script.events();
     ASSERT_FALSE(cues.empty());
     for (size_t i = 1; i < cues.size(); ++i)
-        EXPECT_LE(cues[i - 1].ms, cues[i].ms) << "cue " << i << " (" << cues[i].action << ") is out of order";
+        EXPECT_LE(cues[i - 1].time, cues[i].time) << "cue " << i << " (" << cues[i].action << ") is out of order";
     auto timeOf = [&](const std::string& action) {
-        for (const Cue& cue : cues)
+        for (const SyncEvent& cue : cues)
             if (cue.action == action)
-                return cue.ms;
+                return static_cast<long long>(cue.time);
         return -1LL;
     };
     const long long title = timeOf("TITLE"), titleOut = timeOf("TITLE_OUT");
@@ -99,13 +71,14 @@ TEST(SyncScript, CuesFollowTheMusicAndCloseTheShowBy175Seconds)
     const long long fade = timeOf("FADE_OUT");
     EXPECT_GE(fade, 172000);
     EXPECT_LE(fade + 2500, 175000);
-    EXPECT_EQ(cues.back().action, "END");
-    EXPECT_LE(cues.back().ms, 175000);
+    EXPECT_EQ(cues.back().type, SyncEvent::end);
+    EXPECT_LE(cues.back().time, 175000);
+    EXPECT_EQ(cues.front().type, SyncEvent::title);
     // The steps fall on the music's section changes (within 20 ms).
     std::vector<long long> steps;
-    for (const Cue& cue : cues)
-        if (cue.action == "NEXT")
-            steps.push_back(cue.ms);
+    for (const SyncEvent& cue : cues)
+        if (cue.type == SyncEvent::next)
+            steps.push_back(cue.time);
     const long long sections[] = { 26000, 40000, 74000, 86000, 112700, 126700, 161700 };
     ASSERT_EQ(steps.size(), std::size(sections));
     for (size_t i = 0; i < steps.size(); ++i)
