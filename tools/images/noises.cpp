@@ -16,10 +16,8 @@ float dabCells(float u, float v, int cells, std::uint32_t seed)
     wu -= std::floor(wu);
     wv -= std::floor(wv);
     const CellDistances d = periodicCells(wu, wv, cells, seed);
-    const float value = (d.nearestId >> 8) * (1.0f / 16777216.0f);
-    // Soften the seams a little so the blur does not see hard steps.
-    const float seam = smoothstep(0.0f, 0.12f, d.f2 - d.f1);
-    return mixValue(0.5f, value, 0.35f + 0.65f * seam);
+    // Each cell is one flat value: its edge is the edge of a dab.
+    return (d.nearestId >> 8) * (1.0f / 16777216.0f);
 }
 
 }
