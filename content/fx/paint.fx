@@ -58,12 +58,13 @@ glsl common {
     out float v_phase;
 
     // A dab of half-size in_texcoord1.x at the view-space sample position,
-    // stretched along its own x axis and turned by the phase.
-    void placeDab(vec2 stretch, float turn)
+    // stretched along its own x axis and turned by the phase: turn x phase
+    // spins it along the stroke, wobble sways it around the horizontal.
+    void placeDab(vec2 stretch, float turn, float wobble)
     {
         float size = in_texcoord1.x;
         float phase = in_texcoord1.y;
-        float angle = phase * turn;
+        float angle = phase * turn + wobble * sin(phase);
         vec2 corner = in_position.xy * stretch;
         vec2 turned = vec2(corner.x * cos(angle) - corner.y * sin(angle),
                            corner.x * sin(angle) + corner.y * cos(angle));
@@ -125,7 +126,9 @@ glsl common {
 }
 
 vertex VS_Ground {
-    void main() { placeDab(vec2(1.7, 0.9), 1.0); }
+    // Landscape strokes: long horizontal dabs swaying a little, as a
+    // painter lays in fields.
+    void main() { placeDab(vec2(1.6, 0.6), 0.0, 0.45); }
 }
 
 fragment PS_Ground {
@@ -134,17 +137,19 @@ fragment PS_Ground {
     void main()
     {
         float seed = dabSeed(v_phase);
-        float cover = dabCover(seed, 0.35, 0.35) * v_color.a;
-        float load = bristles(seed, 0.8);
-        vec3 paint = pigment(paintDrift(v_color.rgb, 0.12), load);
-        float grain = 0.85 + 0.3 * noise2(v_local * 5.0 + seed * 11.0);
-        cover = clamp(cover * load * grain, 0.0, 1.0) * 0.9;
+        float cover = dabCover(seed, 0.1, 0.25) * v_color.a;
+        float load = bristles(seed, 0.9);
+        // Each dab a touch lighter or darker than its neighbours, so single
+        // strokes of the brush stay visible in the field.
+        float value = 0.7 + 0.6 * hash11(seed * 113.0 + 7.0);
+        vec3 paint = pigment(paintDrift(v_color.rgb * value, 0.1), load);
+        cover = clamp(cover * (0.3 + 0.8 * load), 0.0, 1.0) * 0.92;
         fragColor = vec4(sqrt(paint * cover), 1.0 - cover);
     }
 }
 
 vertex VS_Bombs {
-    void main() { placeDab(vec2(1.25, 0.8), 0.6); }
+    void main() { placeDab(vec2(1.25, 0.8), 0.6, 0.0); }
 }
 
 fragment PS_Bombs {
@@ -161,7 +166,7 @@ fragment PS_Bombs {
 }
 
 vertex VS_Pics {
-    void main() { placeDab(vec2(1.5, 0.75), 1.0); }
+    void main() { placeDab(vec2(1.5, 0.75), 1.0, 0.0); }
 }
 
 fragment PS_Pics {
@@ -171,14 +176,14 @@ fragment PS_Pics {
         float seed = dabSeed(v_phase);
         float cover = dabCover(seed, 0.25, 0.45) * v_color.a;
         float load = bristles(seed, 1.0);
-        vec3 paint = pigment(paintDrift(v_color.rgb + vec3(0.04), 0.25), load);
+        vec3 paint = pigment(paintDrift(v_color.rgb + vec3(0.04), 0.18), load);
         cover = clamp(cover * (0.35 + 0.75 * load), 0.0, 1.0);
         fragColor = vec4(paint, cover);
     }
 }
 
 vertex VS_Blood {
-    void main() { placeDab(vec2(1.3, 0.95), 0.8); }
+    void main() { placeDab(vec2(1.3, 0.95), 0.8, 0.0); }
 }
 
 fragment PS_Blood {
