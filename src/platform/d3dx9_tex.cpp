@@ -103,7 +103,8 @@ std::vector<unsigned char> encodeDds(UINT width, UINT height, const std::vector<
     constexpr std::uint32_t DDSCAPS_COMPLEX = 0x8, DDSCAPS_TEXTURE = 0x1000, DDSCAPS_MIPMAP = 0x400000;
     const bool mipmapped = levels.size() > 1;
     std::vector<unsigned char> out;
-    out.insert(out.end(), {'D', 'D', 'S', ' '});
+    out.reserve(128);
+    put32(out, 0x20534444); // "DDS "
     put32(out, 124);
     put32(out, DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT |
                    (mipmapped ? DDSD_MIPMAPCOUNT : 0));

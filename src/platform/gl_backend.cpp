@@ -622,6 +622,16 @@ public:
 
     std::string verifyState() override { return cache_.verify(); }
 
+    void resynchronize() override
+    {
+        cache_.resetGlToDefaults();
+        if (state_) {
+            state_->dirty = DirtyBits::All;
+            state_->dirtyTextures = 0xFFFFFFFFu;
+            state_->dirtySamplers = 0xFFFFFFFFu;
+        }
+    }
+
 private:
     struct Image {
         GLuint texture;

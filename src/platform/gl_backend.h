@@ -70,6 +70,10 @@ public:
 
     // Shows a CPU image (0xAARRGGBB, top row first) over the whole window.
     virtual void presentImage(const std::uint32_t* pixels, int width, int height) = 0;
+    // GL state was changed by code outside the stand-in (a raw GL
+    // comparison): GL goes back to its defaults and the device's whole state
+    // is applied again at the next draw.
+    virtual void resynchronize() = 0;
     // Empty when the cached GL state matches GL (a debugging aid).
     virtual std::string verifyState() = 0;
 };

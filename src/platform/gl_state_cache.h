@@ -62,6 +62,10 @@ public:
     void forgetProgram(GLuint program);
     void forgetSampler(GLuint sampler);
 
+    // Sets GL to the defaults a fresh cache assumes (after code outside the
+    // stand-in changed GL state).
+    void resetGlToDefaults();
+
     // Empty when the cache matches GL; otherwise names what differs.
     std::string verify() const;
 
