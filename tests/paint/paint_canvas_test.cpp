@@ -1,4 +1,5 @@
 #include "corvel/directx/vorn_texture.h"
+#include "paint/brush_set.h"
 #include "paint/paint_canvas.h"
 #include "paint/paint_renderer.h"
 #include "paint/stroke_painter.h"
@@ -172,4 +173,22 @@ TEST_F(PaintCanvasTest, RendererSetsPaintingStatesAndMatrices)
     D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, 1.57f, 0.8f, 0.1f, 25.0f);
     EXPECT_EQ(renderer->projection, projection);
+}
+
+TEST_F(PaintCanvasTest, GroundIsGrownIntoTheCanvasWithTheSetsBrush)
+{
+    PaintCanvas canvas;
+    const std::unique_ptr<BrushSet> set = generateGround(&canvas);
+    EXPECT_EQ(set->canvas, &canvas);
+    ASSERT_EQ(canvas.strokes().size(), 567);
+    for (const auto& stroke : canvas.strokes())
+        EXPECT_EQ(stroke->attributes->brushTexture, &set->brushTexture);
+    EXPECT_NE(set->brushTexture.texture(), nullptr) << "data\\brush4.tga was not loaded";
+    EXPECT_NE(set->randomState, 1);
+
+    // Seen from above its start, the ground is partly in view.
+    renderer->setCamera({0.0f, 6.0f, -296.0f}, {0.0f, 0.5f, 1.0f}, {0.0f, -1.0f, 0.0f});
+    draw(canvas);
+    EXPECT_GT(canvas.visibleCount(), 20);
+    EXPECT_LT(canvas.visibleCount(), 200);
 }
