@@ -64,6 +64,15 @@ TapSlot& tapSlot()
 }
 
 FMOD::SystemState* g_deviceOwner = nullptr;
+SoundDevicePacing g_pacing = SoundDevicePacing::automatic;
+
+bool paceByDevice(const char* driver)
+{
+    if (g_pacing != SoundDevicePacing::automatic)
+        return g_pacing == SoundDevicePacing::device;
+    const std::string name = driver != nullptr ? driver : "";
+    return name != "dummy" && name != "disk";
+}
 
 } // namespace
 
@@ -370,9 +379,7 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS, void*)
             return FMOD_ERR_OUTPUT_INIT;
         }
         state.deviceOpen = true;
-        const char* driver = SDL_GetCurrentAudioDriver();
-        const std::string driverName = driver != nullptr ? driver : "";
-        state.deviceKeepsTime = driverName != "dummy" && driverName != "disk";
+        state.deviceKeepsTime = paceByDevice(SDL_GetCurrentAudioDriver());
         g_deviceOwner = &state;
     }
 
@@ -508,6 +515,11 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
     case FMOD_ERR_UNINITIALIZED: return "This command failed because System::init was not called.";
     }
     return "Unknown error.";
+}
+
+void setSoundDevicePacing(SoundDevicePacing pacing)
+{
+    g_pacing = pacing;
 }
 
 void setSoundOutputTap(SoundOutputTap tap)

@@ -143,5 +143,12 @@ using SoundOutputTap
     = std::function<void(const std::int16_t* frames, int frameCount, std::chrono::steady_clock::time_point mixedAt)>;
 void setSoundOutputTap(SoundOutputTap tap);
 
+// What paces the channels once blocks are mixed: a real device's own
+// consumption, or the steady clock (SDL's dummy and disk drivers, which play
+// nowhere). `automatic` decides by driver when a system is initialised;
+// tests force either.
+enum class SoundDevicePacing { automatic, device, steadyClock };
+void setSoundDevicePacing(SoundDevicePacing pacing);
+
 // The mixer's output rate in frames per second.
 inline constexpr int kSoundOutputRate = 44100;

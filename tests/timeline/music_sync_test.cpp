@@ -159,54 +159,77 @@ protected:
     std::vector<ClockSample> samples;
     std::vector<double> actions;
     double worstPositionError = 0.0;
+
+    // The start of the show, then the keys: Enter, Control twice,
+    // Backspace, F5's seek. Returns the onsets found in the mixed output.
+    std::vector<double> playScenario()
+    {
+        OnsetDetector detector(epoch);
+        setSoundOutputTap([&detector](const std::int16_t* frames, int count, SteadyClock::time_point mixedAt) {
+            detector.scan(frames, count, mixedAt);
+        });
+        music.initMusic(false);
+        music.loadMusic(mp3.c_str());
+        EXPECT_NE(music.sound(), nullptr);
+        act([&] {
+            music.playMusic(false);
+            clock.reset(0);
+            updateClock();
+            updateClock();
+        });
+        run(600);
+        act([] { seek(1000); });
+        run(500);
+        act([] { togglePause(); });
+        run(300);
+        act([] { togglePause(); });
+        run(500);
+        act([] { seekBack1000(); });
+        run(500);
+        act([] { seek(2000); });
+        run(400);
+        setSoundOutputTap({});
+        return detector.onsets();
+    }
+
+    // The worst distance between a marker and the clock, over the onsets
+    // that come at most `window` ms after a control.
+    double worstMarkerError(const std::vector<double>& onsets, double window, int* judged) const
+    {
+        double worst = 0.0;
+        *judged = 0;
+        for (double onset : onsets) {
+            if (nearAction(onset) || !withinAfterAction(onset, window))
+                continue;
+            const double clockTime = clockAt(onset);
+            const double marker = std::round(clockTime / kMarkerSpacingMs) * kMarkerSpacingMs;
+            std::printf("onset at %.2f ms: clock %.2f, marker %.0f\n", onset, clockTime, marker);
+            worst = std::max(worst, std::abs(clockTime - marker));
+            ++*judged;
+        }
+        return worst;
+    }
+
+    bool withinAfterAction(double wall, double window) const
+    {
+        double last = -1e300;
+        for (double action : actions)
+            if (action <= wall)
+                last = action;
+        return wall - last <= window;
+    }
 };
 
 TEST_F(MusicSyncTest, MarkersLeaveTheMixerWhenTheClockShowsTheirTime)
 {
-    OnsetDetector detector(epoch);
-    setSoundOutputTap([&detector](const std::int16_t* frames, int count, SteadyClock::time_point mixedAt) {
-        detector.scan(frames, count, mixedAt);
-    });
-
-    // The start of the show: play, then the clock starts at 0.
-    music.initMusic(false);
-    music.loadMusic(mp3.c_str());
-    ASSERT_NE(music.sound(), nullptr);
-    act([&] {
-        music.playMusic(false);
-        clock.reset(0);
-        updateClock();
-        updateClock();
-    });
-    run(600);
-    act([] { seek(1000); });
-    run(500);
-    act([] { togglePause(); });
-    run(300);
-    act([] { togglePause(); });
-    run(500);
-    act([] { seekBack1000(); });
-    run(500);
-    act([] { seek(2000); });
-    run(400);
-    setSoundOutputTap({});
-
-    const std::vector<double> onsets = detector.onsets();
+    const std::vector<double> onsets = playScenario();
     ASSERT_GE(onsets.size(), 8u);
-    double worst = 0.0;
     int judged = 0;
-    for (double onset : onsets) {
-        if (nearAction(onset))
-            continue;
-        const double clockTime = clockAt(onset);
-        const double marker = std::round(clockTime / kMarkerSpacingMs) * kMarkerSpacingMs;
-        std::printf("onset at %.2f ms: clock %.2f, marker %.0f\n", onset, clockTime, marker);
-        worst = std::max(worst, std::abs(clockTime - marker));
-        ++judged;
-    }
+    const double worst = worstMarkerError(onsets, 1e9, &judged);
     std::printf("music vs clock: %d markers, worst %.2f ms; channel position after controls within %.2f ms\n", judged,
         worst, worstPositionError);
     RecordProperty("worstMarkerErrorMs", std::to_string(worst));
+    EXPECT_GE(judged, 8);
     EXPECT_LE(worst, 30.0);
     EXPECT_LE(worstPositionError, 5.0);
 
@@ -215,6 +238,22 @@ TEST_F(MusicSyncTest, MarkersLeaveTheMixerWhenTheClockShowsTheirTime)
     const double pausedUntil = actions[3];
     for (double onset : onsets)
         EXPECT_FALSE(onset > pausedFrom + 1.0 && onset < pausedUntil - 1.0) << "onset at " << onset << " ms";
+}
+
+// A real device runs on its own crystal once started; here the dummy device
+// stands in for one (its pace is a few per cent off), so only the markers
+// soon after each control are judged: every control places the music on
+// the clock.
+TEST_F(MusicSyncTest, ADevicePacedChannelStartsOnTheClockAfterEveryControl)
+{
+    setSoundDevicePacing(SoundDevicePacing::device);
+    const std::vector<double> onsets = playScenario();
+    setSoundDevicePacing(SoundDevicePacing::automatic);
+    int judged = 0;
+    const double worst = worstMarkerError(onsets, 300.0, &judged);
+    std::printf("device-paced: %d markers soon after a control, worst %.2f ms\n", judged, worst);
+    EXPECT_GE(judged, 4);
+    EXPECT_LE(worst, 30.0);
 }
 
 } // namespace
