@@ -64,16 +64,39 @@ TEST_F(MusicTest, PlaysFromZeroAndFollowsPositionAndPause)
     music.sound()->getLength(&length, FMOD_TIMEUNIT_MS);
     EXPECT_EQ(length, 4000u) << "the encoder's delay and padding are trimmed";
 
-    music.playMusic(false);
-    ASSERT_NE(music.channel(), nullptr);
-    EXPECT_LE(positionMs(music.channel()), 20u);
-    sleepMs(200);
-    EXPECT_NEAR(positionMs(music.channel()), 200.0, 60.0);
+    // Without a real device the channel keeps time by the steady clock: its
+    // position is where it was put plus the time since, bracketed by clock
+    // readings around the call that put it there and around the query.
+    using SteadyClock = std::chrono::steady_clock;
+    struct Anchor {
+        SteadyClock::time_point before, after;
+        double base;
+    };
+    auto anchored = [](double base, const auto& call) {
+        Anchor anchor{SteadyClock::now(), {}, base};
+        call();
+        anchor.after = SteadyClock::now();
+        return anchor;
+    };
+    auto expectOnTime = [&](const Anchor& anchor) {
+        const auto queried = SteadyClock::now();
+        const double position = positionMs(music.channel());
+        const auto answered = SteadyClock::now();
+        const double earliest = std::chrono::duration<double, std::milli>(queried - anchor.after).count();
+        const double latest = std::chrono::duration<double, std::milli>(answered - anchor.before).count();
+        EXPECT_GE(position, anchor.base + earliest - 2.0);
+        EXPECT_LE(position, anchor.base + latest + 1.0);
+    };
 
-    music.positionMusic(2500);
-    EXPECT_NEAR(positionMs(music.channel()), 2500.0, 5.0);
+    Anchor anchor = anchored(0.0, [&] { music.playMusic(false); });
+    ASSERT_NE(music.channel(), nullptr);
+    sleepMs(200);
+    expectOnTime(anchor);
+
+    anchor = anchored(2500.0, [&] { music.positionMusic(2500); });
+    expectOnTime(anchor);
     sleepMs(100);
-    EXPECT_NEAR(positionMs(music.channel()), 2600.0, 60.0);
+    expectOnTime(anchor);
 
     music.pauseMusic(true);
     const unsigned int pausedAt = positionMs(music.channel());
@@ -81,9 +104,9 @@ TEST_F(MusicTest, PlaysFromZeroAndFollowsPositionAndPause)
     EXPECT_EQ(positionMs(music.channel()), pausedAt);
     music.positionMusic(1000);
     EXPECT_EQ(positionMs(music.channel()), 1000u) << "a paused channel keeps its new position";
-    music.pauseMusic(false);
+    anchor = anchored(1000.0, [&] { music.pauseMusic(false); });
     sleepMs(100);
-    EXPECT_NEAR(positionMs(music.channel()), 1100.0, 60.0);
+    expectOnTime(anchor);
 
     music.positionMusic(9000);
     EXPECT_EQ(positionMs(music.channel()), 4000u) << "beyond the end is the end";
@@ -143,7 +166,9 @@ TEST_F(MusicTest, WithoutASoundDeviceTheShowRunsSilentlyWithOneWarning)
     music.playMusic(false);
     ASSERT_NE(music.channel(), nullptr) << "a silent channel still keeps time";
     music.positionMusic(3000);
-    EXPECT_NEAR(positionMs(music.channel()), 3000.0, 5.0);
+    const unsigned int position = positionMs(music.channel());
+    EXPECT_GE(position, 3000u);
+    EXPECT_LT(position, 3100u);
 }
 
 TEST(SoundInitOutcome, OnlyAMissingDeviceIsSilentOtherFailuresAreFatal)
