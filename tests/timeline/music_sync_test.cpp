@@ -32,21 +32,23 @@ double millisecondsSince(SteadyClock::time_point epoch, SteadyClock::time_point 
 }
 
 // Onsets of the markers in the mixed output, found on the audio thread.
+// An onset is timed by the block it leaves the mixer in. With the device's
+// own time, blocks follow each other without gaps from the first block
+// after a control on, whenever the device asks for them.
 class OnsetDetector {
 public:
-    explicit OnsetDetector(SteadyClock::time_point epoch) : epoch_(epoch) {}
+    OnsetDetector(SteadyClock::time_point epoch, bool deviceTime) : epoch_(epoch), deviceTime_(deviceTime) {}
+
+    // Called on the main thread after each control.
+    void controlled() { ++controls_; }
 
     void scan(const std::int16_t* frames, int frameCount, SteadyClock::time_point mixedAt)
     {
+        const double blockStart = blockStartOf(frameCount, mixedAt);
         for (int i = 0; i < frameCount; ++i) {
             if (std::abs(frames[2 * i]) > kThreshold) {
-                if (quietFrames_ >= kQuietBeforeOnset) {
-                    const int n = count_.load();
-                    if (n < static_cast<int>(onsets_.size())) {
-                        onsets_[static_cast<std::size_t>(n)] = millisecondsSince(epoch_, mixedAt) + i * 1000.0 / 44100.0;
-                        count_.store(n + 1);
-                    }
-                }
+                if (quietFrames_ >= kQuietBeforeOnset)
+                    add(blockStart + i * 1000.0 / kSoundOutputRate);
                 quietFrames_ = 0;
             } else {
                 ++quietFrames_;
@@ -61,9 +63,37 @@ public:
 
 private:
     static constexpr int kThreshold = 6000;
-    static constexpr int kQuietBeforeOnset = 44100 / 20;
+    static constexpr int kQuietBeforeOnset = kSoundOutputRate / 20;
+
+    double blockStartOf(int frameCount, SteadyClock::time_point mixedAt)
+    {
+        const double mixed = millisecondsSince(epoch_, mixedAt);
+        const int controls = controls_.load();
+        if (!deviceTime_ || controls != seenControls_) {
+            seenControls_ = controls;
+            streamStart_ = mixed;
+            streamFrames_ = 0;
+        }
+        const double start = streamStart_ + streamFrames_ * 1000.0 / kSoundOutputRate;
+        streamFrames_ += frameCount;
+        return start;
+    }
+
+    void add(double onset)
+    {
+        const int n = count_.load();
+        if (n < static_cast<int>(onsets_.size())) {
+            onsets_[static_cast<std::size_t>(n)] = onset;
+            count_.store(n + 1);
+        }
+    }
 
     SteadyClock::time_point epoch_;
+    bool deviceTime_;
+    std::atomic<int> controls_{0};
+    int seenControls_ = 0;
+    double streamStart_ = 0.0;
+    std::int64_t streamFrames_ = 0;
     std::array<double, 1024> onsets_{};
     std::atomic<int> count_{0};
     int quietFrames_ = kQuietBeforeOnset;
@@ -120,6 +150,8 @@ protected:
         const auto before = SteadyClock::now();
         const double wall = millisecondsSince(epoch, before);
         control();
+        if (detector != nullptr)
+            detector->controlled();
         record(wall);
         actions.push_back(wall);
         unsigned int position = 0;
@@ -159,14 +191,16 @@ protected:
     std::vector<ClockSample> samples;
     std::vector<double> actions;
     double worstPositionError = 0.0;
+    OnsetDetector* detector = nullptr;
 
     // The start of the show, then the keys: Enter, Control twice,
     // Backspace, F5's seek. Returns the onsets found in the mixed output.
-    std::vector<double> playScenario()
+    std::vector<double> playScenario(bool deviceTime)
     {
-        OnsetDetector detector(epoch);
-        setSoundOutputTap([&detector](const std::int16_t* frames, int count, SteadyClock::time_point mixedAt) {
-            detector.scan(frames, count, mixedAt);
+        OnsetDetector onsets(epoch, deviceTime);
+        detector = &onsets;
+        setSoundOutputTap([&onsets](const std::int16_t* frames, int count, SteadyClock::time_point mixedAt) {
+            onsets.scan(frames, count, mixedAt);
         });
         music.initMusic(false);
         music.loadMusic(mp3.c_str());
@@ -189,7 +223,8 @@ protected:
         act([] { seek(2000); });
         run(400);
         setSoundOutputTap({});
-        return detector.onsets();
+        detector = nullptr;
+        return onsets.onsets();
     }
 
     // The worst distance between a marker and the clock, over the onsets
@@ -222,7 +257,7 @@ protected:
 
 TEST_F(MusicSyncTest, MarkersLeaveTheMixerWhenTheClockShowsTheirTime)
 {
-    const std::vector<double> onsets = playScenario();
+    const std::vector<double> onsets = playScenario(false);
     ASSERT_GE(onsets.size(), 8u);
     int judged = 0;
     const double worst = worstMarkerError(onsets, 1e9, &judged);
@@ -240,19 +275,20 @@ TEST_F(MusicSyncTest, MarkersLeaveTheMixerWhenTheClockShowsTheirTime)
         EXPECT_FALSE(onset > pausedFrom + 1.0 && onset < pausedUntil - 1.0) << "onset at " << onset << " ms";
 }
 
-// A real device runs on its own crystal once started; here the dummy device
-// stands in for one (its pace is a few per cent off), so only the markers
-// soon after each control are judged: every control places the music on
-// the clock.
+// A real device runs on its own clock once started: each block follows the
+// one before, whenever the device asks for it. The dummy device stands in
+// for one; onsets are timed on the device's own timeline from the first
+// block after each control, so every control must place the music on the
+// clock and the blocks after it must continue without a gap or a jump.
 TEST_F(MusicSyncTest, ADevicePacedChannelStartsOnTheClockAfterEveryControl)
 {
     setSoundDevicePacing(SoundDevicePacing::device);
-    const std::vector<double> onsets = playScenario();
+    const std::vector<double> onsets = playScenario(true);
     setSoundDevicePacing(SoundDevicePacing::automatic);
     int judged = 0;
-    const double worst = worstMarkerError(onsets, 300.0, &judged);
-    std::printf("device-paced: %d markers soon after a control, worst %.2f ms\n", judged, worst);
-    EXPECT_GE(judged, 4);
+    const double worst = worstMarkerError(onsets, 1e9, &judged);
+    std::printf("device-paced: %d markers on the device's timeline, worst %.2f ms\n", judged, worst);
+    EXPECT_GE(judged, 8);
     EXPECT_LE(worst, 30.0);
 }
 
