@@ -150,6 +150,8 @@ protected:
         const auto before = SteadyClock::now();
         const double wall = millisecondsSince(epoch, before);
         control();
+        // The next frame's update; a pause itself leaves the clock as it was.
+        updateClock();
         if (detector != nullptr)
             detector->controlled();
         record(wall);
