@@ -1,6 +1,9 @@
 #include "generator.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "loudness.h"
 
 namespace music {
 
@@ -16,11 +19,23 @@ Rendering renderShow(const Score& score) {
     settings.ceilingDbtp = score.ceilingDbtp;
     result.master = master(mix.audio, settings);
     result.audio = std::move(mix.audio);
+    for (std::size_t i = 0; i < score.sections.size(); ++i)
+        result.sectionLoudness.push_back(
+            loudnessBetween(result.audio, sectionStartSample(score, i), sectionStartSample(score, i + 1)));
     result.levels = std::move(mix.levels);
     auto mastered = Clock::now();
     result.renderSeconds = std::chrono::duration<double>(rendered - started).count();
     result.masterSeconds = std::chrono::duration<double>(mastered - rendered).count();
     return result;
+}
+
+double loudnessBetween(const StereoBuffer& audio, long long from, long long to) {
+    from = std::clamp<long long>(from, 0, static_cast<long long>(audio.frames()));
+    to = std::clamp<long long>(to, from, static_cast<long long>(audio.frames()));
+    StereoBuffer part;
+    part.left.assign(audio.left.begin() + from, audio.left.begin() + to);
+    part.right.assign(audio.right.begin() + from, audio.right.begin() + to);
+    return integratedLoudness(part);
 }
 
 StereoBuffer alignForMp3(const StereoBuffer& audio) {

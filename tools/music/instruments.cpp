@@ -275,8 +275,8 @@ void renderReese(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
         saws[static_cast<std::size_t>(v)].setPhase(0.37f * static_cast<float>(v));
         voicePan[static_cast<std::size_t>(v)] = spread * p.width;
     }
-    Oscillator sub;
-    sub.setFrequency(hz * 0.5f);
+    Oscillator sub;  // a clean sine under the saws: the weight the filter takes away
+    sub.setFrequency(hz);
     Svf filterLeft, filterRight;
     float envFilter = p.filterEnv;
     const float envFilterFactor = Adsr::timeToFactor(p.filterDecay);
@@ -441,7 +441,7 @@ void renderDrone(const Patch& p, const NoteFrame& f, StereoBuffer& out) {
     Adsr env(p.attack, p.decay, p.sustain, p.release);
     const float hz = midiToHz(f.note->pitch);
     // Engines a little out of tune with each other beat slowly against each other.
-    static constexpr std::array<float, 6> ratios{1.0f, 1.0f, 1.4983f, 2.0f, 2.0f, 0.5f};
+    static constexpr std::array<float, 6> ratios{1.0f, 1.0f, 1.4983f, 2.0f, 2.0f, 1.0f};
     static constexpr std::array<float, 6> detunes{-1.0f, 1.0f, 0.3f, -0.6f, 0.8f, 0.0f};
     static constexpr std::array<float, 6> levels{1.0f, 1.0f, 0.5f, 0.45f, 0.45f, 0.8f};
     std::array<Oscillator, 6> saws;

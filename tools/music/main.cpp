@@ -77,9 +77,9 @@ void printReport(const music::Score& score, const music::Rendering& rendering, s
     std::printf("music: %zu sections\n", score.sections.size());
     for (std::size_t i = 0; i < score.sections.size(); ++i) {
         const music::Section& s = score.sections[i];
-        std::printf("  %-12s %7.3f s  %3d bars  %6.2f bpm\n", s.name.c_str(),
+        std::printf("  %-12s %7.3f s  %3d bars  %6.2f bpm  %6.1f LUFS\n", s.name.c_str(),
                     static_cast<double>(music::sectionStartSample(score, i)) / music::kSampleRate, s.bars,
-                    music::sectionTempo(score, i));
+                    music::sectionTempo(score, i), rendering.sectionLoudness[i]);
     }
     std::printf("music: track levels before mastering, dBFS: peak, then rms in each section\n  %-12s %6s", "", "peak");
     for (const music::Section& s : score.sections) std::printf(" %9.9s", s.name.c_str());
@@ -95,7 +95,8 @@ void printReport(const music::Score& score, const music::Rendering& rendering, s
     const music::MasterReport& m = rendering.master;
     std::printf("music: integrated loudness %.2f LUFS, true peak %.2f dBTP, sample peak %.2f dBFS\n", m.loudness,
                 m.truePeak, m.samplePeak);
-    std::printf("music: make-up gain %.2f dB, deepest limiting %.2f dB\n", m.gainDb, m.deepestReduction);
+    std::printf("music: make-up gain %.2f dB; limiting: deepest %.2f dB, over 1 dB %.1f %% of the time, over 3 dB %.1f %%\n",
+                m.gainDb, m.deepestReduction, 100.0 * m.limitedOver1Db, 100.0 * m.limitedOver3Db);
     std::printf("music: %.2f s long, %zu bytes of MP3\n", static_cast<double>(rendering.audio.frames()) / music::kSampleRate,
                 mp3Bytes);
     std::printf("music: wall time: synthesis %.2f s, mastering %.2f s, encoding %.2f s; processor time %.2f s in all\n",

@@ -126,6 +126,10 @@ MasterReport master(StereoBuffer& audio, const MasterSettings& settings) {
         report.gainDb = gainDb;
         float deepest = *std::min_element(gain.begin(), gain.end());
         report.deepestReduction = -gainToDb(std::max(deepest, 1e-6f));
+        const float oneDb = dbToGain(-1.0f), threeDb = dbToGain(-3.0f);
+        const auto frames = static_cast<double>(std::max<std::size_t>(gain.size(), 1));
+        report.limitedOver1Db = static_cast<double>(std::count_if(gain.begin(), gain.end(), [&](float g) { return g < oneDb; })) / frames;
+        report.limitedOver3Db = static_cast<double>(std::count_if(gain.begin(), gain.end(), [&](float g) { return g < threeDb; })) / frames;
         double error = settings.targetLufs - report.loudness;
         if (std::fabs(error) < 0.03) break;
         double slope = 1.0;

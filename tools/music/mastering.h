@@ -26,6 +26,8 @@ struct MasterReport {
     double truePeak = 0.0;          // dBTP after mastering
     double samplePeak = 0.0;        // dBFS after mastering
     double deepestReduction = 0.0;  // dB: the limiter's largest gain reduction
+    double limitedOver1Db = 0.0;    // share of the time the limiter takes more than 1 dB
+    double limitedOver3Db = 0.0;    // ... more than 3 dB
 };
 
 // Gain per sample that keeps `peaks` (the signal's true-peak envelope, one

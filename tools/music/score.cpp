@@ -13,14 +13,15 @@ namespace {
 
 std::vector<Section> sections() {
     return {
-        {"approach", 0.0, 9},     //  83.1 bpm: pads, the engines' drone, a distant pulse
-        {"map", 26.0, 10},        // 171.4 bpm in half time: the lift
-        {"bombing", 40.0, 24},    // 169.4 bpm: drum and bass
-        {"aftermath", 74.0, 4},   //  80.0 bpm: smoke settles
-        {"pictures", 86.0, 8},    //  71.9 bpm: tender keys
-        {"bursts", 112.7, 8},     // 137.1 bpm: broken beat and plucks
-        {"blood", 126.7, 25},     // 171.4 bpm: the red, the heaviest
-        {"veil", 161.7, 4},       //  72.2 bpm: the closing swell
+        // name        start  bars  level dB
+        {"approach",    0.0,   9,   -3.0f},   //  83.1 bpm: pads, the engines' drone, a distant pulse
+        {"map",        26.0,  10,   -4.5f},   // 171.4 bpm in half time: the lift
+        {"bombing",    40.0,  24,    0.0f},   // 169.4 bpm: drum and bass
+        {"aftermath",  74.0,   4,   -3.0f},   //  80.0 bpm: smoke settles
+        {"pictures",   86.0,   8,   -6.0f},   //  71.9 bpm: tender keys
+        {"bursts",    112.7,   8,   -1.5f},   // 137.1 bpm: broken beat and plucks
+        {"blood",     126.7,  25,    0.0f},   // 171.4 bpm: the red, the heaviest
+        {"veil",      161.7,   4,   -7.0f},   //  72.2 bpm: the closing swell
     };
 }
 
@@ -28,11 +29,11 @@ std::vector<Track> tracks() {
     using I = Instrument;
     return {
         // Drums.
-        {"kick", {.instrument = I::Kick, .gainDb = -3.0f, .decay = 0.42f, .drive = 0.35f, .pitch = 48.0f, .pitchDrop = 5.0f,
+        {"kick", {.instrument = I::Kick, .gainDb = -4.5f, .decay = 0.42f, .drive = 0.8f, .pitch = 48.0f, .pitchDrop = 5.0f,
                   .click = 0.3f}},
         {"pulse", {.instrument = I::Kick, .gainDb = -9.0f, .decay = 0.9f, .pitch = 40.0f, .pitchDrop = 1.8f, .click = 0.0f,
                    .reverbSend = 0.35f}},
-        {"snare", {.instrument = I::Snare, .gainDb = 0.0f, .decay = 0.22f, .cutoff = 2400.0f, .drive = 0.2f, .pitch = 190.0f,
+        {"snare", {.instrument = I::Snare, .gainDb = -3.0f, .decay = 0.22f, .cutoff = 2400.0f, .drive = 0.5f, .pitch = 190.0f,
                    .reverbSend = 0.22f}},
         {"hat", {.instrument = I::Hat, .gainDb = 3.0f, .pan = 0.25f, .attack = 0.0005f, .decay = 0.05f, .cutoff = 8000.0f,
                  .pitch = 330.0f}},
@@ -78,7 +79,7 @@ std::vector<Track> tracks() {
         // Effects.
         {"riser", {.instrument = I::Riser, .gainDb = -10.0f, .sustain = 1.0f, .cutoff = 300.0f, .resonance = 0.6f,
                    .filterEnv = 5.0f, .reverbSend = 0.4f}},
-        {"impact", {.instrument = I::Impact, .gainDb = -5.0f, .decay = 2.8f, .cutoff = 900.0f, .drive = 0.4f, .pitch = 52.0f,
+        {"impact", {.instrument = I::Impact, .gainDb = -9.0f, .decay = 2.8f, .cutoff = 900.0f, .drive = 0.4f, .pitch = 52.0f,
                     .pitchDrop = 2.5f, .reverbSend = 0.5f}},
         {"swell", {.instrument = I::Swell, .gainDb = -10.0f, .cutoff = 3000.0f, .pitch = 330.0f, .reverbSend = 0.3f}},
     };
@@ -153,15 +154,14 @@ std::vector<Pattern> patterns() {
         // --- aftermath ---
         {"after_pads", 1, "@Fmaj7 - @Esus4 @E"},
         {"after_sub", 1, "F1 - E1 -"},
-        {"after_bell", 8, "A5 . . . E5 . . . | . . . . . . . . | G#5 . . . E5 . . . | . . . . B4 . . ."},
+        {"after_bell", 8, "A5 . . . E5 . . . | . . . . . . . . | B4 . . . E5 . . . | G#4 . . . B4 . . ."},
         {"fade_drone", 1, "A1 - - -"},
 
         // --- pictures: tender ---
         {"pictures_keys", 8, "F3 C4 E4 A4 C5 A4 E4 C4 | E3 G3 C4 E4 G4 E4 C4 G3 | D3 A3 C4 F4 A4 F4 C4 A3 | A2 E3 B3 C4 E4 C4 B3 E3"},
         {"pictures_pads", 1, "@Fmaj7 @CE @Dm9 @Am9"},
         {"pictures_sub", 1, "F1 E1 D1 A1"},
-        {"pictures_melody", 8, "A5 - - - G5 - E5 - | F5 - - - - - . . | E5 - - - D5 - C5 - | E5 - - - - - - - "
-                               "| A5 - - - G5 - E5 - | F5 - - - A5 - C6 - | B5 - - - G#5 - E5 - | A5 - - - - - - -"},
+        {"pictures_melody", 8, "A5 - - - G5 - E5 - | G5 - - - - - . . | F5 - - - E5 - D5 - | E5 - - - - - - -"},
         {"soft_heart", 16, "x..o............|x..o............"},
 
         // --- bursts: broken beat ---
@@ -185,7 +185,7 @@ std::vector<Pattern> patterns() {
         {"blood_kick", 16, "X.........X.....|X.....X...X..x.."},
         {"blood_snare", 16, "....X..o....X..o|.o..X..o....X.oo"},
         {"blood_hats", 16, "xoxoXoxoxoxoXoxo"},
-        {"blood_reese", 16, "A1 - - - - - . A1 . . A1 - Bb1 - - - | A1 - - - - - . . A1 - - . C2 - Bb1 - "
+        {"blood_reese", 16, "A1 - - - - - . A1 . . A1 - Bb1 - - - | Bb1 - - - - - . . Bb1 - - . C2 - Bb1 - "
                             "| G1 - - - - - . G1 . . G1 - Bb1 - - - | A1 - - - - - . . E1 - - . G1 - A1 -"},
         {"blood_pads", 1, "@Am @Bb @Gm @A"},
         {"blood_lead", 16, "A5! - - - - - G5 - F5 - - - E5 - D5 - | E5 - - - - - - - Bb4 - - - - - - - "

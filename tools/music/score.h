@@ -68,6 +68,7 @@ struct Section {
     std::string name;
     double start = 0.0;  // seconds
     int bars = 1;
+    float levelDb = 0.0f;  // fader of every note that starts in the section
 };
 
 // A pattern is a row of steps, `stepsPerBar` to a bar, bars separated by '|'

@@ -137,6 +137,7 @@ void addClipNotes(const Score& score, const Clip& clip, std::size_t trackIndex, 
     const std::vector<Step> steps = isDrum(track.patch.instrument) ? parseDrumSteps(pattern) : parseToneSteps(score, pattern);
     if (steps.empty()) fail("pattern \"" + pattern.name + "\" has no steps");
 
+    const float sectionGain = std::pow(10.0f, section.levelDb / 20.0f);
     const long long sectionStart = sectionStartSample(score, sectionIndex);
     const long long sectionEnd = sectionStartSample(score, sectionIndex + 1);
     const int n = pattern.stepsPerBar;
@@ -176,8 +177,8 @@ void addClipNotes(const Score& score, const Clip& clip, std::size_t trackIndex, 
             note.length = std::max(1LL, stop - start);
             note.pitch = pitch + static_cast<float>(clip.transpose);
             note.velocity = s.velocity;
-            note.gainStart = ramp(start, clip.gainFrom, clip.gainTo);
-            note.gainEnd = ramp(stop, clip.gainFrom, clip.gainTo);
+            note.gainStart = ramp(start, clip.gainFrom, clip.gainTo) * sectionGain;
+            note.gainEnd = ramp(stop, clip.gainFrom, clip.gainTo) * sectionGain;
             note.cutoffStart = rampGeometric(start, clip.cutoffFrom, clip.cutoffTo);
             note.cutoffEnd = rampGeometric(stop, clip.cutoffFrom, clip.cutoffTo);
             note.seed = noteSeed(trackIndex, start, note.pitch);
@@ -193,8 +194,9 @@ void mixTrack(const Score& score, const StereoBuffer& dry, long long from, long 
     long long counted = 0;
     std::vector<double> sectionEnergy(score.sections.size(), 0.0);
     std::size_t section = 0;
+    long long nextSection = sectionStartSample(score, 1);
     for (long long i = from; i < to; ++i) {
-        while (section + 1 < score.sections.size() && i >= sectionStartSample(score, section + 1)) ++section;
+        while (section + 1 < score.sections.size() && i >= nextSection) nextSection = sectionStartSample(score, ++section + 1);
         auto k = static_cast<std::size_t>(i);
         float gain = patch.duck > 0.0f ? 1.0f - patch.duck * duck[k] : 1.0f;
         float left = dry.left[k] * gain;
