@@ -129,7 +129,7 @@ std::vector<Pattern> patterns() {
         {"map_pads", 1, "@Am - @Fmaj7 - @C - @G -"},
         {"map_arp", 8, "A3 C4 E4 A4 E4 C4 A3 E3 | A3 C4 E4 B4 E4 C4 A3 E3 | F3 A3 C4 F4 C4 A3 F3 C3 | F3 A3 C4 E4 C4 A3 F3 C3 "
                        "| C4 E4 G4 C5 G4 E4 C4 G3 | C4 E4 G4 D5 G4 E4 C4 G3 | G3 B3 D4 G4 D4 B3 G3 D3 | G3 B3 D4 A4 D4 B3 G3 D3"},
-        {"build_pads", 1, "@Esus4 @E"},
+        {"build_pads", 4, "@Esus4 - - - | @E - - ."},
         {"build_sub", 4, "E1 - - - | E1 - E1 ."},
         {"snare_roll", 16, "x.x.x.x.x.x.x.x.|xxxxxxxxxxxxxx.."},
         {"build_kick", 16, "X...X...X...X...|X.X.X.X.X.X.X..."},
@@ -266,7 +266,8 @@ std::vector<Clip> clips() {
          .cutoffTo = 2.5f},
 
         // --- aftermath (4 bars): the smoke settles ---
-        {.track = "impact", .pattern = "downbeat", .section = "aftermath", .fromBar = 0, .toBar = 1},
+        {.track = "impact", .pattern = "downbeat", .section = "aftermath", .fromBar = 0, .toBar = 1, .gainFrom = 1.8f,
+         .gainTo = 1.8f},
         {.track = "crash", .pattern = "downbeat", .section = "aftermath", .fromBar = 0, .toBar = 1},
         {.track = "pad", .pattern = "after_pads", .section = "aftermath", .fromBar = 0, .toBar = 4, .gainFrom = 1.0f,
          .gainTo = 0.7f, .cutoffFrom = 1.2f, .cutoffTo = 0.6f},
