@@ -78,8 +78,14 @@ int main(int argc, char** argv)
     g_music = &music;
     g_timingInputs = &inputs;
 
+    const auto opening = SteadyClock::now();
     music.initMusic(false);
+    const auto loading = SteadyClock::now();
     music.loadMusic(file.c_str());
+    const auto loaded = SteadyClock::now();
+    std::printf("opening the device %.0f ms, decoding the music %.0f ms\n",
+        std::chrono::duration<double, std::milli>(loading - opening).count(),
+        std::chrono::duration<double, std::milli>(loaded - loading).count());
     music.playMusic(false);
     if (music.channel() == nullptr) {
         std::fprintf(stderr, "Cannot play \"%s\".\n", file.c_str());
