@@ -99,6 +99,18 @@ private:
     int quietFrames_ = kQuietBeforeOnset;
 };
 
+// The steady clock's milliseconds, remembering when they were last read:
+// the clock's time belongs to that moment, however late the test thread
+// gets to look at it.
+struct RecordingTicks final : TickSource {
+    std::int64_t ticks() override
+    {
+        lastRead = SteadyClock::now();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(lastRead.time_since_epoch()).count() + 1;
+    }
+    SteadyClock::time_point lastRead = SteadyClock::now();
+};
+
 // What the clock showed from a wall time on (ms since the epoch).
 struct ClockSample {
     double wall;
@@ -128,22 +140,20 @@ protected:
         std::filesystem::remove_all(directory);
     }
 
-    void record(double wall) { samples.push_back({wall, clock.time, inputs.paused}); }
+    void record() { samples.push_back({millisecondsSince(epoch, ticks.lastRead), clock.time, inputs.paused}); }
 
     // Runs the frame loop's clock updates for `milliseconds`.
     void run(int milliseconds)
     {
         const auto until = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
         while (SteadyClock::now() < until) {
-            const double wall = millisecondsSince(epoch, SteadyClock::now());
             updateClock();
-            record(wall);
+            record();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-    // A control as the keys use it; the clock is sampled from just before.
-    // Right after it the channel must be where the clock is, give or take
+    // A control as the keys use it. Right after it the channel must be where the clock is, give or take
     // the time the control and the query took.
     void act(const std::function<void()>& control)
     {
@@ -154,7 +164,7 @@ protected:
         updateClock();
         if (detector != nullptr)
             detector->controlled();
-        record(wall);
+        record();
         actions.push_back(wall);
         unsigned int position = 0;
         if (music.channel() == nullptr || music.channel()->getPosition(&position, FMOD_TIMEUNIT_MS) != FMOD_OK)
@@ -186,7 +196,8 @@ protected:
 
     std::string directory;
     std::string mp3;
-    DemoClock clock;
+    RecordingTicks ticks;
+    DemoClock clock{ticks};
     Music music;
     TimingInputs inputs;
     SteadyClock::time_point epoch = SteadyClock::now();
