@@ -454,6 +454,21 @@ private:
             vertices.emplace(key, index);
             return index;
         };
+        // Every declared position is a vertex, in file order, even when no
+        // face uses it; a position met with further normals is split.
+        const std::size_t positionCount = positions.size() / 3;
+        std::vector<std::uint32_t> firstNormal(positionCount, 0u);
+        std::vector<bool> seen(positionCount, false);
+        if (withNormals) {
+            for (std::size_t f = 0; f < faces.size(); ++f)
+                for (std::size_t corner = 0; corner < faces[f].size(); ++corner)
+                    if (!seen[faces[f][corner]]) {
+                        seen[faces[f][corner]] = true;
+                        firstNormal[faces[f][corner]] = normalFaces[f][corner];
+                    }
+        }
+        for (std::uint32_t position = 0; position < positionCount; ++position)
+            vertexFor(position, firstNormal[position]);
         for (std::size_t f = 0; f < faces.size(); ++f) {
             const auto& face = faces[f];
             const std::uint32_t material =
