@@ -1,0 +1,127 @@
+#include "corvel/video/video_source.h"
+
+#include "corvel/directx/exception.h"
+#include "corvel/video/video_output.h"
+#include "platform/file_path.h"
+
+#include <opencv2/imgproc.hpp>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <opencv2/videoio.hpp>
+
+namespace corvel::video {
+
+namespace {
+
+// Positions the capture on the frame shown at `timeMs`: frame i is on
+// screen from i / fps up to (i + 1) / fps. (Seeking by milliseconds would
+// round to the nearest frame and show each frame half a frame early.)
+void seek(cv::VideoCapture& capture, std::int64_t timeMs)
+{
+    const double time = static_cast<double>(std::max<std::int64_t>(timeMs, 0));
+    const double fps = capture.get(cv::CAP_PROP_FPS);
+    if (fps > 0.0)
+        capture.set(cv::CAP_PROP_POS_FRAMES, std::floor(time * fps / 1000.0 + 1e-6));
+    else
+        capture.set(cv::CAP_PROP_POS_MSEC, time);
+}
+
+} // namespace
+
+struct VideoSource::Record {
+    std::string fileName;
+    cv::VideoCapture capture;
+    std::vector<VideoOutput*> outputs;
+    cv::Mat frame;
+    cv::Mat converted;
+    std::int64_t conversions = 0;
+};
+
+VideoSource::VideoSource() : record_(std::make_unique<Record>()) {}
+
+VideoSource::~VideoSource() = default;
+
+void VideoSource::addOutput(VideoOutput* output)
+{
+    if (output)
+        record_->outputs.push_back(output);
+}
+
+void VideoSource::open(const std::string& fileName)
+{
+    close();
+    record_->fileName = fileName;
+    const std::string path = nativePath(fileName);
+    // A missing file is refused before any decoder sees it.
+    bool opened = false;
+    try {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            // File decoders only: camera backends would probe devices.
+            for (const int backend : {cv::CAP_FFMPEG, cv::CAP_OPENCV_MJPEG}) {
+                opened = record_->capture.open(path, backend) && record_->capture.isOpened();
+                if (opened)
+                    break;
+            }
+        }
+    } catch (const cv::Exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        record_->capture.release();
+        throw corvel::Exception("Could not open video for capture: \n" + fileName, "VideoPlayer");
+    }
+}
+
+void VideoSource::close()
+{
+    record_->capture.release();
+    record_->frame.release();
+    record_->converted.release();
+}
+
+bool VideoSource::isOpen() const
+{
+    return record_->capture.isOpened();
+}
+
+const std::string& VideoSource::fileName() const
+{
+    return record_->fileName;
+}
+
+std::int64_t VideoSource::conversionCount() const
+{
+    return record_->conversions;
+}
+
+void VideoSource::update(std::int64_t timeMs)
+{
+    Record& r = *record_;
+    if (r.outputs.empty() || !r.capture.isOpened())
+        return;
+    try {
+        seek(r.capture, timeMs);
+        if (!r.capture.read(r.frame) || r.frame.empty())
+            return;
+    } catch (const cv::Exception&) {
+        return;
+    }
+    bool convertedThisFrame = false;
+    for (VideoOutput* output : r.outputs) {
+        if (output->format() == VideoOutput::FOUR_CHANNELS) {
+            if (!convertedThisFrame) {
+                // Reuses the image's storage while the clip's frame size stays.
+                cv::cvtColor(r.frame, r.converted, r.frame.channels() == 1 ? cv::COLOR_GRAY2BGRA : cv::COLOR_BGR2BGRA);
+                convertedThisFrame = true;
+                ++r.conversions;
+            }
+            output->deliver(r.converted.ptr(), r.converted.cols, r.converted.rows, r.converted);
+        } else {
+            output->deliver(r.frame.ptr(), r.frame.cols, r.frame.rows, r.frame);
+        }
+    }
+}
+
+} // namespace corvel::video
