@@ -3,12 +3,27 @@
 // actions the keys reach.
 #pragma once
 
+#include "app/vector3.h"
+
 #include <memory>
+
+namespace Serializer {
+class ElementReader;
+}
+
+// Where a frame stands, for tools that time its passes (the bench): told at
+// the start of each pass and once when the frame is presented.
+enum class FramePass { scene, blur, lodBlur, paint, end };
 
 class DemoMain {
 public:
-    // Builds everything at the given resolution scale (1 = 512-pixel targets).
-    explicit DemoMain(int resolutionScale);
+    // Where the pointer is, x and y in -1 ... 1 over the window.
+    using PointerSampler = Vector3 (*)();
+    using PassObserver = void (*)(FramePass pass);
+
+    // Builds everything at the given resolution scale (1 = 512-pixel
+    // targets). Offline mode never opens a sound device.
+    explicit DemoMain(int resolutionScale, bool offline = false);
     ~DemoMain();
     DemoMain(const DemoMain&) = delete;
     DemoMain& operator=(const DemoMain&) = delete;
@@ -19,7 +34,9 @@ public:
     // One frame; advance is false while space is held. False ends the run.
     bool frame(bool advance);
 
-    // Key R: effects and parameter file re-read, blur target saved.
+    // Key R: effects and parameter file re-read, blur target saved. An
+    // effect that does not compile keeps the running one (the error goes to
+    // standard error).
     void reloadAssets();
     // F1 toggles it: "END" and the veil are ignored while set.
     bool& holdEnd();
@@ -28,7 +45,15 @@ public:
     // Swapped around the colour dialog (key C).
     bool& paused();
 
+    void setPointerSampler(PointerSampler sampler);
+    void setPassObserver(PassObserver observer);
+
+    // The parts call this from their parameter blocks (see
+    // demo/paint_parameters.h).
+    static void readPaintParameters(Serializer::ElementReader* element);
+
     class DemoMainImp;
+    DemoMainImp& implementation() { return *imp; }
 
 private:
     std::unique_ptr<DemoMainImp> imp;

@@ -1,0 +1,265 @@
+// The frame pipeline on the recording device: the order of history cells,
+// the passes each display mode runs, the cues that end the run, the veil,
+// the sizes of the targets and the teardown of the process-wide pointers.
+#include "corvel/directx/render_target.h"
+#include "demo/camera/camera_path.h"
+#include "demo/demo_main.h"
+#include "demo/demo_main_imp.h"
+#include "demo/demo_objects.h"
+#include "demo/paint_parameters.h"
+#include "demo/sync_event.h"
+#include "demo/timeline.h"
+#include "frame/show_folder.h"
+#include "support/graphics_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tavlin::test;
+
+namespace {
+
+constexpr int kCellWidth = 512;
+
+// Techniques set on the frame effect between two calls.
+std::vector<std::string> techniquesIn(const D3DCallLog& log)
+{
+    std::vector<std::string> names;
+    for (const D3DCall& call : log.calls())
+        if (call.kind == D3DCallKind::EffectSetTechnique)
+            names.push_back(call.name);
+    return names;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct RecordedShow {
+    explicit RecordedShow(int scale = 1) : device(64, 48), demo(scale, true) {}
+
+    ShowFolder folder;
+    RecordOnlyDevice device;
+    DemoMain demo;
+
+    DemoMain::DemoMainImp& imp() { return demo.implementation(); }
+
+    // Frames until the run ends, at most `limit`; the number run.
+    int runUntilEnd(int limit)
+    {
+        for (int i = 1; i <= limit; ++i)
+            if (!demo.frame(true))
+                return i;
+        return limit + 1;
+    }
+};
+
+TEST(FrameCalls, HistoryCellsCycleThroughTheStripOnePerFrame)
+{
+    // Scale 2 keeps every other target's viewport off the cells' size.
+    RecordedShow show(2);
+    show.demo.start();
+    std::vector<DWORD> cellsX;
+    for (int frame = 0; frame < 17; ++frame) {
+        show.device.log().clear();
+        show.demo.frame(true);
+        for (const D3DCall& call : show.device.log().calls())
+            if (call.kind == D3DCallKind::SetViewport && call.c == kCellWidth && call.d == 512)
+                cellsX.push_back(call.a);
+    }
+    std::vector<DWORD> expected;
+    for (int frame = 0; frame < 17; ++frame)
+        expected.push_back(static_cast<DWORD>(frame % 16 * kCellWidth));
+    EXPECT_EQ(cellsX, expected);
+    EXPECT_EQ(show.imp().frameCount, 17);
+}
+
+TEST(FrameCalls, TargetSizesFollowTheResolutionScale)
+{
+    struct Case {
+        int scale;
+        int square;
+        int paintWidth;
+    };
+    for (const Case c : {Case {1, 512, 1024}, Case {2, 1024, 2048}}) {
+        RecordedShow show(c.scale);
+        auto& imp = show.imp();
+        EXPECT_EQ(imp.sceneTarget->size().width, c.square);
+        EXPECT_EQ(imp.sceneTarget->size().height, c.square);
+        EXPECT_EQ(imp.blurTarget->size().width, c.square);
+        EXPECT_EQ(imp.blurTarget->size().height, c.square);
+        EXPECT_EQ(imp.paintTarget->size().width, c.paintWidth);
+        EXPECT_EQ(imp.paintTarget->size().height, 1024);
+        EXPECT_EQ(imp.historyStrip->size().width, 8192);
+        EXPECT_EQ(imp.historyStrip->size().height, 512);
+        EXPECT_EQ(g_historyStrip, imp.historyStrip.get());
+    }
+}
+
+TEST(FrameCalls, DisplayModesShowATargetWithoutThePaintPass)
+{
+    RecordedShow show;
+    show.demo.start();
+    for (int mode : {0, 1, 2}) {
+        show.demo.displayMode() = mode;
+        show.device.log().clear();
+        show.demo.frame(true);
+        const auto techniques = techniquesIn(show.device.log());
+        EXPECT_TRUE(contains(techniques, "Blur")) << mode;
+        EXPECT_TRUE(contains(techniques, "LodBlur")) << mode;
+        EXPECT_EQ(contains(techniques, "Paint"), mode == 0) << mode;
+        EXPECT_EQ(show.device.log().count(D3DCallKind::Present), 1u) << mode;
+    }
+}
+
+TEST(FrameCalls, EndCueEndsTheRunUnlessHeld)
+{
+    for (bool hold : {false, true}) {
+        RecordedShow show;
+        show.folder.writeCues("<s><time>0:0:5</time><action>END</action></s>");
+        show.demo.holdEnd() = hold;
+        show.demo.start();
+        // 40 ms per frame: the cue is due at 200 ms.
+        const int frames = show.runUntilEnd(20);
+        if (hold)
+            EXPECT_EQ(frames, 21);
+        else
+            EXPECT_EQ(frames, 3) << "80 ms after start, then 120, 160, 200 ms";
+    }
+}
+
+TEST(FrameCalls, VeilClosesInTwoAndAHalfSecondsAndEndsTheRun)
+{
+    RecordedShow show;
+    show.folder.writeCues("<s><time>0:0:1</time><action>FADE_OUT</action></s>");
+    show.demo.start();
+    const int frames = show.runUntilEnd(200);
+    // 40 ms frames: the veil gains 0.4 x 0.04 per frame, 2.5 s of frames.
+    EXPECT_GE(frames, 60);
+    EXPECT_LE(frames, 66);
+    EXPECT_FLOAT_EQ(show.imp().fadeOut, 1.0f);
+}
+
+TEST(FrameCalls, HeldVeilDrawsNothingAndTheRunGoesOn)
+{
+    RecordedShow show;
+    show.folder.writeCues("<s><time>0:0:1</time><action>FADE_OUT</action></s>");
+    show.demo.holdEnd() = true;
+    show.demo.start();
+    int additiveBlends = 0;
+    for (int i = 0; i < 100; ++i) {
+        show.device.log().clear();
+        ASSERT_TRUE(show.demo.frame(true)) << i;
+        for (const D3DCall& call : show.device.log().calls())
+            if (call.kind == D3DCallKind::SetRenderState && call.a == D3DRS_DESTBLEND && call.b == D3DBLEND_ONE)
+                ++additiveBlends;
+    }
+    EXPECT_EQ(additiveBlends, 0);
+    EXPECT_FLOAT_EQ(show.imp().fadeOut, 0.001f);
+
+    // Released, the veil closes from where it stood.
+    show.demo.holdEnd() = false;
+    EXPECT_LT(show.runUntilEnd(200), 70);
+}
+
+// Records every cue it hears.
+struct CueRecorder : SyncListener {
+    void onSync(SyncEvent& event) override { heard.push_back(event); }
+    std::vector<SyncEvent> heard;
+};
+
+TEST(FrameCalls, CuesSetTheDemoState)
+{
+    struct Case {
+        const char* action;
+        std::int32_t type;
+        std::int32_t titleState;
+        std::int32_t screenCounter;
+        float fadeOut;
+        bool numbers;
+        bool running;
+    };
+    const Case cases[] = {
+        {"TITLE", SyncEvent::title, 0, 1, 0.0f, false, true},
+        {"TITLE_OUT", SyncEvent::titleOut, 1, 1, 0.0f, false, true},
+        {"", SyncEvent::counted, 2, 2, 0.0f, false, true},
+        {"FADE_OUT", SyncEvent::other, 2, 1, 0.001f, false, true},
+        {"start_numbers", SyncEvent::other, 3, 1, 0.0f, true, true},
+        {"END", SyncEvent::end, 2, 1, 0.0f, false, false},
+        {"something", SyncEvent::other, 2, 1, 0.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        RecordedShow show;
+        auto& imp = show.imp();
+        SyncEvent event;
+        event.type = c.type;
+        event.action = c.action;
+        imp.onSync(event);
+        EXPECT_EQ(imp.titleState, c.titleState) << c.action;
+        EXPECT_EQ(imp.screenCounter, c.screenCounter) << c.action;
+        EXPECT_FLOAT_EQ(imp.fadeOut, c.fadeOut) << c.action;
+        EXPECT_EQ(imp.numbersStarted, c.numbers) << c.action;
+        EXPECT_EQ(imp.running, c.running) << c.action;
+    }
+}
+
+TEST(FrameCalls, NextCueIsPassedOnAsAScreenStep)
+{
+    RecordedShow show;
+    auto& imp = show.imp();
+    CueRecorder recorder;
+    imp.syncScript.addListener(&recorder);
+    SyncEvent next;
+    next.time = 26000;
+    next.index = 2;
+    next.type = SyncEvent::next;
+    next.action = "NEXT";
+    imp.onSync(next);
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0].type, SyncEvent::screenStep);
+    EXPECT_EQ(recorder.heard[0].index, -1);
+    EXPECT_EQ(recorder.heard[0].time, 0);
+    EXPECT_TRUE(recorder.heard[0].action.empty());
+}
+
+TEST(FrameCalls, ScheduleIsFullAndTimedWithoutTheScenes)
+{
+    RecordedShow show;
+    const auto& entries = show.imp().partManager.entries();
+    const std::int64_t starts[] = {0, 26000, 40000, 74000, 86000, 112700, 126700, 161700};
+    const std::int32_t modes[] = {0, 0, 0, 2, 0, 1, 3, 4};
+    ASSERT_EQ(entries.size(), 8u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].start, starts[i]) << i;
+        EXPECT_EQ(entries[i].mode, modes[i]) << i;
+        EXPECT_NE(entries[i].part, nullptr) << i;
+    }
+    EXPECT_EQ(entries.back().end, 261700);
+}
+
+TEST(FrameCalls, TeardownClearsTheProcessWidePointers)
+{
+    {
+        RecordedShow show;
+        show.demo.start();
+        show.demo.frame(true);
+        EXPECT_EQ(g_demoClock, &show.imp().clock);
+        EXPECT_NE(g_parameterFile, nullptr);
+        EXPECT_NE(g_currentEffect, nullptr);
+    }
+    EXPECT_EQ(g_demoClock, nullptr);
+    EXPECT_EQ(g_parameterFile, nullptr);
+    EXPECT_EQ(g_physicsWorld, nullptr);
+    EXPECT_EQ(g_partManager, nullptr);
+    EXPECT_EQ(g_timingInputs, nullptr);
+    EXPECT_EQ(g_music, nullptr);
+    EXPECT_EQ(g_paintCanvas, nullptr);
+    EXPECT_EQ(g_historyStrip, nullptr);
+    EXPECT_EQ(g_currentEffect, nullptr);
+    EXPECT_EQ(g_brushTexture, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The frame pipeline drawing with OpenGL: what reaches the screen for a
+// known scene under the background tint and the paint parameters, the
+// offline frames on disk with the progress line, and the reload key.
+#include "corvel/directx/display_device.h"
+#include "corvel/directx/render_states.h"
+#include "corvel/directx/vertex_buffer.h"
+#include "demo/camera/camera_path.h"
+#include "demo/demo_main.h"
+#include "demo/demo_main_imp.h"
+#include "demo/demo_objects.h"
+#include "demo/demo_part.h"
+#include "demo/paint_parameters.h"
+#include "frame/show_folder.h"
+#include "support/graphics_device.h"
+#include "support/quad.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace tavlin::test;
+using namespace corvel::directx;
+
+namespace {
+
+constexpr UINT kWidth = 64;
+constexpr UINT kHeight = 48;
+
+// A scene of one colour over the left half of the picture and white (bare
+// paper after painting) over the right half; it publishes its own pose for
+// the background tint.
+struct HalfScene : DemoPart {
+    void activate(std::int32_t) override { currentWaypoint = &pose; }
+    void deactivate() override { currentWaypoint = nullptr; }
+    void render() override
+    {
+        setTexture(nullptr, 0);
+        setTextureMode(TextureMode::COLOR_ONLY, 0);
+        setTransform(TransformKind::PROJECTION, nullptr);
+        drawClipQuad(-1.0f, -1.0f, 0.0f, 1.0f, color);
+        drawClipQuad(0.0f, -1.0f, 1.0f, 1.0f, 0xFFFFFFFFu);
+    }
+    CameraWaypoint pose;
+    std::uint32_t color = 0xFF808080u;
+};
+
+float meanLight(const std::vector<std::uint32_t>& pixels, UINT x0, UINT x1)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (UINT y = kHeight / 4; y < kHeight * 3 / 4; ++y)
+        for (UINT x = x0; x < x1; ++x) {
+            const std::uint32_t p = pixels[y * kWidth + x];
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            ++count;
+        }
+    return static_cast<float>(sum / count / 3.0);
+}
+
+struct PaintedShow {
+    PaintedShow() : device(kWidth, kHeight) {}
+
+    ShowFolder folder;
+    HeadlessGlDevice device;
+    boost::shared_ptr<HalfScene> scene = boost::make_shared<HalfScene>();
+    std::unique_ptr<DemoMain::DemoMainImp> imp;
+
+    void build()
+    {
+        imp = std::make_unique<DemoMain::DemoMainImp>(1, true);
+        imp->planes = scene;
+        imp->build(1);
+        imp->start();
+    }
+
+    // Enough frames to fill the history strip; the screen of the last one.
+    std::vector<std::uint32_t> settle(int frames = 16)
+    {
+        for (int i = 0; i < frames; ++i)
+            imp->frame(true);
+        return readBackBuffer(device.device());
+    }
+
+    float sceneLight() { return meanLight(settle(), 4, kWidth / 2 - 4); }
+    float paperLight() { return meanLight(settle(), kWidth / 2 + 10, kWidth - 4); }
+};
+
+TEST(FramePixels, BackgroundTintFadesFlashesOrShowsThePicture)
+{
+    PaintedShow show;
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build();
+
+    show.scene->pose.color = 0xFF000000u;
+    const float black = meanLight(show.settle(), 0, kWidth);
+    show.scene->pose.color = 0xFFFFFFFFu;
+    const float scene = show.sceneLight();
+    const float paper = show.paperLight();
+    show.scene->pose.extraColor = 0xFF606060u;
+    const float flashed = show.sceneLight();
+    show.scene->deactivate();
+    const float noPose = meanLight(show.settle(), 0, kWidth);
+
+    EXPECT_LT(black, 3.0f);
+    EXPECT_LT(noPose, 3.0f);
+    // Grey paint on near-white paper.
+    EXPECT_GT(paper, 200.0f);
+    EXPECT_GT(scene, 60.0f);
+    EXPECT_LT(scene, paper - 40.0f);
+    EXPECT_GT(flashed, scene * 1.2f);
+}
+
+TEST(FramePixels, PaintParametersChangeThePictureTheWayTheyAreNamed)
+{
+    PaintedShow show;
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build();
+    show.scene->pose.color = 0xFFFFFFFFu;
+    const float saved[] = {g_paintColorFactor, g_paintBrightness, g_blurContrast, g_paintColorSaturation};
+
+    // Denser pigment darkens the grey; a brighter blur lightens it.
+    g_paintColorFactor = 1.0f;
+    const float thin = show.sceneLight();
+    g_paintColorFactor = 3.0f;
+    const float dense = show.sceneLight();
+    g_paintColorFactor = 2.0f;
+    g_paintBrightness = 1.4f;
+    const float bright = show.sceneLight();
+    g_paintBrightness = 0.6f;
+    const float dim = show.sceneLight();
+
+    EXPECT_GT(thin, dense + 30.0f);
+    EXPECT_GT(bright, dim + 30.0f);
+
+    g_paintColorFactor = saved[0];
+    g_paintBrightness = saved[1];
+    g_blurContrast = saved[2];
+    g_paintColorSaturation = saved[3];
+}
+
+TEST(FramePixels, BlurFactorLeavesTrailsOfWhatMoved)
+{
+    PaintedShow show;
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build();
+    show.scene->pose.color = 0xFFFFFFFFu;
+    const float saved = g_blurFactor;
+
+    // Grey on the left for a while, then nothing: the left half keeps a
+    // trace of it for some frames only when older cells count.
+    auto traceAfterTheSceneLeft = [&](float blurFactor) {
+        g_blurFactor = blurFactor;
+        show.scene->color = 0xFF808080u;
+        show.settle();
+        const float paper = show.paperLight();
+        show.scene->color = 0xFFFFFFFFu;
+        const float trace = meanLight(show.settle(2), 4, kWidth / 2 - 4);
+        return paper - trace;
+    };
+    const float none = traceAfterTheSceneLeft(0.0f);
+    const float long_ = traceAfterTheSceneLeft(1.0f);
+    EXPECT_LT(none, 12.0f);
+    EXPECT_GT(long_, none + 20.0f);
+    g_blurFactor = saved;
+}
+
+TEST(FramePixels, OfflineRunWritesEveryFrameTwiceAndReportsProgress)
+{
+    ShowFolder folder;
+    HeadlessGlDevice device(kWidth, kHeight);
+    if (!device.ok())
+        GTEST_SKIP() << device.reason();
+    ASSERT_FALSE(std::filesystem::exists("frames"));
+    ::testing::internal::CaptureStderr();
+    {
+        DemoMain demo(1, true);
+        demo.start();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(demo.frame(true));
+    }
+    const std::string progress = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(folder.scratch().list("frames"),
+              (std::vector<std::string> {"frame0000.jpg", "frame0001.jpg", "frame0002.jpg"}));
+    EXPECT_EQ(folder.scratch().list("frames2"), (std::vector<std::string> {"frame0.jpg", "frame1.jpg", "frame2.jpg"}));
+    EXPECT_GT(std::filesystem::file_size("frames/frame0002.jpg"), 0u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_NE(progress.find('\r'), std::string::npos) << progress;
+    EXPECT_EQ(progress.back(), '\n');
+    EXPECT_NE(progress.find("3 frames"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("175.0 s"), std::string::npos) << progress;
+}
+
+// An effect whose composition is plain red, to see a reload take effect.
+const char* const kRedEffect = R"(
+uniform mat4 g_mWorldViewProjection;
+vertex VS { void main() { gl_Position = g_mWorldViewProjection * vec4(in_position, 1.0); } }
+fragment Red { void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); } }
+technique Blur { pass { fragment = Red; } }
+technique LodBlur { pass { fragment = Red; } }
+technique Paint { pass { vertex = VS; fragment = Red; } }
+)";
+
+TEST(FramePixels, ReloadTakesAGoodEffectAndKeepsTheRunningOneForABadOne)
+{
+    PaintedShow show;
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build();
+    show.scene->pose.color = 0xFFFFFFFFu;
+    const float before = show.paperLight();
+
+    show.folder.write("fx/shader01.fx", "technique Paint { pass { fragment = Missing; } }\n");
+    ::testing::internal::CaptureStderr();
+    show.imp->reloadAssets();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("shader01.fx"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Missing"), std::string::npos) << errors;
+    EXPECT_TRUE(std::filesystem::exists("test.dds"));
+    EXPECT_NEAR(show.paperLight(), before, 5.0f);
+
+    show.folder.write("fx/shader01.fx", kRedEffect);
+    show.imp->reloadAssets();
+    const auto pixels = show.settle(1);
+    EXPECT_TRUE(colorsNear(pixels[kHeight / 2 * kWidth + kWidth / 2], 0xFFFF0000u, 2))
+        << hexColor(pixels[kHeight / 2 * kWidth + kWidth / 2]);
+}
+
+} // namespace
