@@ -338,6 +338,7 @@ bool DemoMain::DemoMainImp::frame(bool advance)
     markPass(FramePass::paint);
     composeOnScreen();
     drawVeil();
+    markPass(FramePass::present);
     presentFrame();
     if (timing.offline)
         dumpFrame();

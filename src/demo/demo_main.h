@@ -12,8 +12,9 @@ class ElementReader;
 }
 
 // Where a frame stands, for tools that time its passes (the bench): told at
-// the start of each pass and once when the frame is presented.
-enum class FramePass { scene, blur, lodBlur, paint, end };
+// the start of each pass, before the present, and when the frame is done
+// (after the offline dump).
+enum class FramePass { scene, blur, lodBlur, paint, present, end };
 
 class DemoMain {
 public:
