@@ -136,6 +136,9 @@ DemoMain::DemoMainImp::~DemoMainImp()
 {
     progress.finish();
     clearProcessWidePointers();
+    // The poses the parts published go with the parts.
+    currentWaypoint = nullptr;
+    editCamera = nullptr;
 }
 
 void DemoMain::DemoMainImp::setProcessWidePointers()

@@ -246,6 +246,9 @@ TEST(FrameCalls, TeardownClearsTheProcessWidePointers)
         RecordedShow show;
         show.demo.start();
         show.demo.frame(true);
+        // A pose published by a part of the show goes with the show.
+        static CameraWaypoint pose;
+        currentWaypoint = &pose;
         EXPECT_EQ(g_demoClock, &show.imp().clock);
         EXPECT_NE(g_parameterFile, nullptr);
         EXPECT_NE(g_currentEffect, nullptr);
@@ -260,6 +263,7 @@ TEST(FrameCalls, TeardownClearsTheProcessWidePointers)
     EXPECT_EQ(g_historyStrip, nullptr);
     EXPECT_EQ(g_currentEffect, nullptr);
     EXPECT_EQ(g_brushTexture, nullptr);
+    EXPECT_EQ(currentWaypoint, nullptr);
 }
 
 } // namespace

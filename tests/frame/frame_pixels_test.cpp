@@ -33,6 +33,11 @@ constexpr UINT kHeight = 48;
 // paper after painting) over the right half; it publishes its own pose for
 // the background tint.
 struct HalfScene : DemoPart {
+    ~HalfScene() override
+    {
+        if (currentWaypoint == &pose)
+            currentWaypoint = nullptr;
+    }
     void activate(std::int32_t) override { currentWaypoint = &pose; }
     void deactivate() override { currentWaypoint = nullptr; }
     void render() override
