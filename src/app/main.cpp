@@ -1,5 +1,21 @@
-// Process entry point (placeholder until the application shell lands).
-int main()
+// Process entry: the arguments, joined with single spaces, are the command
+// line of the program (the configuration file's name).
+#include "app/command_line.h"
+#include "app/win_main.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    try {
+        std::string commandLine = joinArguments(argc, argv);
+        return WinMain(nullptr, nullptr, commandLine.data(), 0);
+    } catch (const std::exception& error) {
+        return reportError(error);
+    } catch (...) {
+        std::fputs("Tavlin: unexpected failure.\n", stderr);
+        return 1;
+    }
 }

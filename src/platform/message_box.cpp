@@ -1,13 +1,27 @@
 #include "platform/message_box.h"
 
+#include "platform/window_record.h"
+#include "platform/window_system.h"
+
+#include <SDL.h>
+
 #include <cstdio>
 #include <string>
 
-// Provisional: prints to standard error. The window layer replaces this with
-// a real modal box when a display is present.
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT)
+// With a display the box is SDL's modal one over the owner window; headless,
+// or when SDL cannot show one, caption and text go to standard error and
+// nothing waits.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT)
 {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    const char* shownCaption = caption ? caption : "";
+    const char* shownText = text ? text : "";
+    if (!headlessDisplay()) {
+        SDL_Window* parent = IsWindow(owner) ? sdlWindowOf(owner) : nullptr;
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, shownCaption, shownText, parent) == 0)
+            return IDOK;
+    }
+    std::fprintf(stderr, "%s: %s\n", shownCaption, shownText);
+    std::fflush(stderr);
     return IDOK;
 }
 

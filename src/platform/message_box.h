@@ -1,5 +1,6 @@
-// Modal message boxes owned by a window. Without a display (tests, CI) the
-// caption and text are printed to standard error and nothing waits.
+// Modal message boxes owned by a window. Without a display (tests, CI), or
+// when no box can be shown, the caption and text are printed to standard
+// error and nothing waits.
 #pragma once
 
 #include "platform/win_types.h"
