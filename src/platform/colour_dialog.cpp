@@ -341,7 +341,7 @@ BOOL ChooseColorA(CHOOSECOLORA* choice)
         // Nobody can answer: act on what is already queued, then cancel.
         SDL_PumpEvents();
         SDL_Event event;
-        while (!dialog.done && SDL_PollEvent(&event))
+        while (!dialog.done && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             dialog.handle(event);
     } else {
         // The pointer is needed while the dialog is open.

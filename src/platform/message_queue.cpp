@@ -102,8 +102,11 @@ void takeSdlEvents()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return;
+    // Peeking takes every queued event; polling would stop at SDL's poll
+    // sentinel and leave later events for the next look.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         translate(event);
 }
 
