@@ -22,3 +22,9 @@ void samplePointer()
         return;
     g_pointerPosition = normalisedPointer(cursor.x, cursor.y, g_requestedWidth, g_requestedHeight);
 }
+
+Vector3 sampledPointer()
+{
+    samplePointer();
+    return g_pointerPosition;
+}

@@ -8,6 +8,8 @@ inline Vector3 g_pointerPosition;
 
 // Reads the cursor and updates g_pointerPosition (twice per frame).
 void samplePointer();
+// samplePointer, then the new position: what the demo's frame samples.
+Vector3 sampledPointer();
 // The normalised position of a point in client coordinates of a client
 // area of the given size.
 Vector3 normalisedPointer(int clientX, int clientY, int clientWidth, int clientHeight);

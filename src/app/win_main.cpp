@@ -5,6 +5,7 @@
 #include "app/debug_log.h"
 #include "app/main_loop.h"
 #include "app/messages.h"
+#include "app/pointer_position.h"
 #include "app/pointer_registry.h"
 #include "app/shell_state.h"
 #include "app/status_lines.h"
@@ -77,11 +78,15 @@ int resolutionScale()
     return scale == 0 ? 1 : scale;
 }
 
+bool offlineRun()
+{
+    return Config::instance().isTrue("offline");
+}
+
 void takeOfflineSettings(DemoMain& demo)
 {
-    const bool offline = Config::instance().isTrue("offline");
-    demo.setOffline(offline);
-    if (offline)
+    demo.setOffline(offlineRun());
+    if (offlineRun())
         g_offlineStep = Config::instance().getInt("offlineStep");
 }
 
@@ -167,7 +172,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     std::unique_ptr<DemoMain> demo;
     int result = 0;
     try {
-        demo = std::make_unique<DemoMain>(resolutionScale());
+        demo = std::make_unique<DemoMain>(resolutionScale(), offlineRun());
+        demo->setPointerSampler(&sampledPointer);
         g_demo = demo.get();
         takeOfflineSettings(*demo);
         ShowWindow(g_hwnd, SW_SHOWNORMAL);

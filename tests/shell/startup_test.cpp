@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,19 +62,53 @@ struct RunResult {
     std::string errors;
 };
 
-// Runs the staged program from the stage folder, headless, with the
-// arguments; standard error is collected.
-RunResult runProgram(const ScratchDir& scratch, const std::string& arguments, const std::string& environment = {})
+// Runs the staged program headless with the arguments, in `workingDir`
+// (the stage when empty); standard error is collected.
+RunResult runProgram(const ScratchDir& scratch, const std::string& arguments, const std::string& environment = {},
+                     const std::string& workingDir = TAVLIN_STAGE_DIR)
 {
     const std::string errorFile = scratch.path("stderr.txt");
-    const std::string command = "cd '" TAVLIN_STAGE_DIR "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                                environment + " timeout 120 ./tavlin " + arguments + " 2> '" + errorFile + "'";
+    const std::string command = "cd '" + workingDir + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                environment + " timeout 120 '" TAVLIN_STAGE_DIR "/tavlin' " + arguments + " 2> '" +
+                                errorFile + "'";
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.errors = scratch.read("stderr.txt");
     return result;
 }
+
+// A working folder "show" in the scratch directory that sees the staged
+// content through links, but holds its own "fx" folder (the staged effects
+// linked, "parts.xml" as given) so that the test can break it.
+std::string showFolderWithPartsFile(const ScratchDir& scratch, const std::string& partsXml)
+{
+    namespace fs = std::filesystem;
+    const fs::path show = scratch.root() / "show";
+    fs::create_directories(show / "fx");
+    for (const auto& entry : fs::directory_iterator(TAVLIN_STAGE_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "fx" && name != "tavlin")
+            fs::create_symlink(entry.path(), show / name);
+    }
+    for (const auto& entry : fs::directory_iterator(fs::path(TAVLIN_STAGE_DIR) / "fx")) {
+        if (entry.path().filename() != "parts.xml")
+            fs::create_symlink(entry.path(), show / "fx" / entry.path().filename());
+    }
+    scratch.write("show/fx/parts.xml", partsXml);
+    return show.string();
+}
+
+std::string stagedFile(const std::string& name)
+{
+    std::ifstream file(std::string(TAVLIN_STAGE_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+constexpr const char* kSmallWindowConfig = "<config><windowed>true</windowed><force_res_x>160</force_res_x>"
+                                           "<force_res_y>120</force_res_y></config>\n";
 
 TEST(Program, BrokenConfigurationsAreNamedWithTheirFaultAndEndTheRun)
 {
@@ -99,14 +136,53 @@ TEST(Program, BrokenConfigurationsAreNamedWithTheirFaultAndEndTheRun)
     }
 }
 
+TEST(Program, ABrokenParameterFileIsNamedAndEndsTheRun)
+{
+    ScratchDir scratch;
+    scratch.write("small.xml", kSmallWindowConfig);
+    const struct {
+        std::string partsXml;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"<parts>\n<intro>\n</parts>\n", {"parts.xml", "on line: 3"}},
+        {"", {"parts.xml", "on line"}},
+    };
+    for (const auto& c : cases) {
+        const std::string show = showFolderWithPartsFile(scratch, c.partsXml);
+        const RunResult run = runProgram(scratch, "'" + scratch.path("small.xml") + "'", "TAVLIN_FRAME_LIMIT=3", show);
+        EXPECT_NE(run.exitCode, 0) << c.partsXml;
+        EXPECT_NE(run.exitCode, 124) << "the program hung";
+        for (const std::string& text : c.mentions)
+            EXPECT_NE(run.errors.find(text), std::string::npos) << "missing \"" << text << "\" in: " << run.errors;
+        EXPECT_EQ(run.errors.find("terminate called"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+        std::filesystem::remove_all(show);
+    }
+}
+
 TEST(Program, StartsHeadlessRunsFramesAndEndsCleanly)
 {
     ScratchDir scratch;
-    scratch.write("small.xml", "<config><windowed>true</windowed><force_res_x>160</force_res_x>"
-                               "<force_res_y>120</force_res_y></config>\n");
+    scratch.write("small.xml", kSmallWindowConfig);
     const RunResult run = runProgram(scratch, "'" + scratch.path("small.xml") + "'", "TAVLIN_FRAME_LIMIT=3");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+}
+
+TEST(Program, AnOfflineRunEndsWhenTheClockPassesTheEndOfTheShow)
+{
+    // 60 s per frame: the clock passes 175 s within a few frames and the
+    // run ends by itself (no frame limit).
+    ScratchDir scratch;
+    scratch.write("offline.xml", "<config><windowed>true</windowed><force_res_x>160</force_res_x>"
+                                 "<force_res_y>120</force_res_y><offline>true</offline>"
+                                 "<offlineStep>60000</offlineStep></config>\n");
+    const std::string show = showFolderWithPartsFile(scratch, stagedFile("fx/parts.xml"));
+    const RunResult run = runProgram(scratch, "'" + scratch.path("offline.xml") + "'", {}, show);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> frames = scratch.list("show/frames");
+    EXPECT_GE(frames.size(), 1u);
+    EXPECT_LE(frames.size(), 4u);
 }
 
 } // namespace
