@@ -16,11 +16,14 @@ void samplePointer()
     // The cursor is taken into client coordinates with ScreenToClient rather
     // than by subtracting the window rectangle's corner: the window frame
     // (border and caption) would otherwise shift the pointer, and the
-    // client's top-left corner now reads exactly (-1, -1).
+    // client's top-left corner now reads exactly (-1, -1). The client area's
+    // own size is the scale, which differs from the requested size when a
+    // full-screen window takes the desktop's.
     POINT cursor;
-    if (!GetCursorPos(&cursor) || !ScreenToClient(g_hwnd, &cursor))
+    RECT client;
+    if (!GetCursorPos(&cursor) || !ScreenToClient(g_hwnd, &cursor) || !GetClientRect(g_hwnd, &client))
         return;
-    g_pointerPosition = normalisedPointer(cursor.x, cursor.y, g_requestedWidth, g_requestedHeight);
+    g_pointerPosition = normalisedPointer(cursor.x, cursor.y, client.right, client.bottom);
 }
 
 Vector3 sampledPointer()

@@ -71,6 +71,8 @@ void translate(const SDL_Event& event)
         if (window == nullptr)
             return;
         notePointerInWindow(window, event.motion.x, event.motion.y);
+        // As on every move over a window, the window chooses the cursor.
+        post(window, WM_SETCURSOR, 0, 0);
         post(window, WM_MOUSEMOVE, 0, MAKELPARAM(event.motion.x, event.motion.y));
         return;
     }

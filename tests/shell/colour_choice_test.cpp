@@ -8,6 +8,8 @@
 #include "paint/capture_controls.h"
 #include "platform/colour_dialog.h"
 #include "platform/virtual_keys.h"
+#include "platform/window_record.h"
+#include "platform/window_system.h"
 
 #include <SDL.h>
 
@@ -93,6 +95,45 @@ TEST_F(ColourChoiceTest, KeyCSetsTheCaptureColourOpaque)
     queueKeys({SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_RETURN});
     handleKeyDown('C');
     EXPECT_EQ(g_captureColor, 0xFF102031u);
+}
+
+TEST_F(ColourChoiceTest, TheMouseDragsSlidersAndPressesOk)
+{
+    // A window the dialog fits in at scale 1: the panel's corner is at (20, 10).
+    HWND large = CreateWindowExA(0, "TavlinClass", "dialog", 0, 0, 0, 400, 240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(large, nullptr);
+    auto mouse = [large](Uint32 type, int x, int y) {
+        SDL_Event event = {};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = large->sdlId;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.windowID = large->sdlId;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    };
+    const int sliderLeft = 20 + 40;
+    const int redY = 10 + 96 + 8;
+    const int greenY = redY + 30;
+    mouse(SDL_MOUSEBUTTONDOWN, sliderLeft, redY);
+    mouse(SDL_MOUSEMOTION, sliderLeft + 0x20, redY + 40); // dragging keeps to the slider
+    mouse(SDL_MOUSEBUTTONUP, sliderLeft + 0x20, redY + 40);
+    mouse(SDL_MOUSEMOTION, sliderLeft + 0x90, greenY); // moving without the button changes nothing
+    mouse(SDL_MOUSEBUTTONDOWN, sliderLeft + 0x40, greenY);
+    mouse(SDL_MOUSEBUTTONUP, sliderLeft + 0x40, greenY);
+    mouse(SDL_MOUSEBUTTONDOWN, 20 + 180, 10 + 32); // OK
+    std::uint32_t out = 0;
+    EXPECT_TRUE(chooseColour(large, 0x80123456u, &out));
+    EXPECT_EQ(out, 0xFF204056u) << std::hex << out;
+
+    mouse(SDL_MOUSEBUTTONDOWN, 20 + 280, 10 + 32); // Cancel
+    EXPECT_FALSE(chooseColour(large, 0x80123456u, &out));
+    DestroyWindow(large);
 }
 
 TEST_F(ColourChoiceTest, DialogPictureShowsTheColourAndItsSliders)
