@@ -133,9 +133,8 @@ fragment PS_LodBlur {
         // Where one dab meets the next the paint pools a little darker.
         vec4 right = texture(NoiseTexture, noiseUv + vec2(noiseTexel.x, 0.0));
         vec4 below = texture(NoiseTexture, noiseUv + vec2(0.0, noiseTexel.y));
-        float edge = clamp((abs(right.g - cells.g) + abs(below.g - cells.g)
-                            + abs(right.b - cells.b) + abs(below.b - cells.b)) * 4.0, 0.0, 1.0);
-        c *= 1.0 - 0.18 * edge;
+        float edge = clamp((abs(right.g - cells.g) + abs(below.g - cells.g)) * 4.0, 0.0, 1.0);
+        c *= 1.0 - 0.07 * edge;
 
         c *= texture(GradientTexture, vec2(lightness(c), 0.5)).rgb;
         fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
@@ -170,7 +169,7 @@ fragment PS_Paint {
         vec2 step = texel * 1.5;
         float dx = heightAt(v_uv + vec2(step.x, 0.0)) - heightAt(v_uv - vec2(step.x, 0.0));
         float dy = heightAt(v_uv + vec2(0.0, step.y)) - heightAt(v_uv - vec2(0.0, step.y));
-        float relief = -dot(vec2(dx, dy), light) * 3.0;
+        float relief = -dot(vec2(dx, dy), light) * 2.0;
         float thickness = 1.0 - lightness(pigment);
         float shade = 1.0 + g_bumpColorFactor * relief * (0.35 + thickness);
 
