@@ -17,6 +17,8 @@
 #include "paint/color_gain.h"
 #include "platform/message_queue.h"
 #include "platform/window_messages.h"
+#include "platform/window_record.h"
+#include "platform/window_system.h"
 #include "support/scratch_dir.h"
 
 #include <SDL.h>
@@ -230,6 +232,21 @@ TEST_F(KeyTableTest, DestroyingTheWindowEndsTheRun)
     EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), FALSE);
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_FALSE(quitMessagePosted()) << "the quit request is handed out once";
+}
+
+TEST_F(KeyTableTest, ClosingAWindowDestroysItAndEndsTheRun)
+{
+    HWND other = CreateWindowExA(0, "TavlinClass", "other", 0, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = other->sdlId;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    dispatchWaiting();
+    EXPECT_FALSE(IsWindow(other));
+    EXPECT_TRUE(IsWindow(window()));
+    EXPECT_TRUE(quitMessagePosted());
 }
 
 } // namespace

@@ -101,6 +101,7 @@ TEST_F(PointerTest, ListenersAreCalledInRegistrationOrder)
     RecordingListener second = first;
     second.name = "second";
     createPointerRegistry();
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     addPointerListener(&first);
     addPointerListener(&second);
 
@@ -114,6 +115,7 @@ TEST_F(PointerTest, ListenersAreCalledInRegistrationOrder)
     };
     EXPECT_EQ(events, expected);
     EXPECT_TRUE(log.empty()) << log;
+    EXPECT_TRUE(cursorHidden()) << "the cursor is hidden over the window";
 
     removePointerListener(&first);
     events.clear();
