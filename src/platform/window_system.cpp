@@ -308,6 +308,17 @@ BOOL GetCursorPos(POINT* point)
 {
     if (point == nullptr)
         return FALSE;
+    // Over one of our windows SDL knows where the pointer is even before it
+    // has moved (at start-up); elsewhere the last position seen stands.
+    if (!headlessDisplay()) {
+        SDL_Window* focus = SDL_GetMouseFocus();
+        if (HWND window = focus ? windowOfSdlId(SDL_GetWindowID(focus)) : nullptr) {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            notePointerInWindow(window, x, y);
+        }
+    }
     *point = system().cursor;
     return TRUE;
 }
