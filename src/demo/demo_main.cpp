@@ -521,13 +521,19 @@ void DemoMain::DemoMainImp::drawVeil()
     }
 }
 
+// The frame under both names. The second is a copy of the first file: the
+// same bytes, without reading back and encoding the picture again.
 void DemoMain::DemoMainImp::dumpFrame()
 {
     char name[64];
+    char name2[64];
     std::snprintf(name, sizeof name, kOfflineFrameFormat, dumpCounter);
+    std::snprintf(name2, sizeof name2, kOfflineFrameFormat2, dumpCounter);
     saveScreenshot(name);
-    std::snprintf(name, sizeof name, kOfflineFrameFormat2, dumpCounter);
-    saveScreenshot(name);
+    std::error_code error;
+    std::filesystem::copy_file(name, name2, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        saveScreenshot(name2);
     ++dumpCounter;
     progress.frameWritten(clock.time, wallMilliseconds());
 }

@@ -194,6 +194,7 @@ TEST(FramePixels, OfflineRunWritesEveryFrameTwiceAndReportsProgress)
               (std::vector<std::string> {"frame0000.jpg", "frame0001.jpg", "frame0002.jpg"}));
     EXPECT_EQ(folder.scratch().list("frames2"), (std::vector<std::string> {"frame0.jpg", "frame1.jpg", "frame2.jpg"}));
     EXPECT_GT(std::filesystem::file_size("frames/frame0002.jpg"), 0u);
+    EXPECT_EQ(folder.scratch().read("frames/frame0002.jpg"), folder.scratch().read("frames2/frame2.jpg"));
     ASSERT_FALSE(progress.empty());
     EXPECT_NE(progress.find('\r'), std::string::npos) << progress;
     EXPECT_EQ(progress.back(), '\n');
