@@ -10,6 +10,7 @@
 #include "demo/demo_objects.h"
 #include "demo/empty_part.h"
 #include "demo/paint_parameters.h"
+#include "demo/parts/demo_part_planes.h"
 #include "demo/sync_event.h"
 #include "demo/timeline.h"
 #include "paint/color_gain.h"
@@ -128,8 +129,10 @@ DemoMain::DemoMainImp::DemoMainImp(int, bool offline) : progress(stderr, kShowLe
     emptyPart = boost::make_shared<EmptyPart>();
 
     physicsWorld.add(&partManager);
+    staticScreens.fontWriter = &fontWriter;
     setProcessWidePointers();
     syncScript.addListener(this);
+    syncScript.addListener(&staticScreens);
 }
 
 DemoMain::DemoMainImp::~DemoMainImp()
@@ -154,6 +157,7 @@ void DemoMain::DemoMainImp::setProcessWidePointers()
     g_bombsCanvas = &bombsCanvas;
     g_strokePainter = &strokePainter;
     g_brushTexture = &brushTexture;
+    g_skySphere = &skySphere;
 }
 
 void DemoMain::DemoMainImp::clearProcessWidePointers()
@@ -180,6 +184,12 @@ void DemoMain::DemoMainImp::clearProcessWidePointers()
         g_strokePainter = nullptr;
     if (g_brushTexture == &brushTexture)
         g_brushTexture = nullptr;
+    if (g_skySphere == &skySphere)
+        g_skySphere = nullptr;
+    if (corvel::video::g_videoSource == &videoSource)
+        corvel::video::g_videoSource = nullptr;
+    if (corvel::video::g_videoTexture == &videoTexture)
+        corvel::video::g_videoTexture = nullptr;
     if (g_historyStrip == historyStrip.get())
         g_historyStrip = nullptr;
     if (g_currentEffect == &effect)
@@ -208,6 +218,13 @@ void DemoMain::DemoMainImp::build(int resolutionScale)
     }
     g_currentEffect = &effect;
 
+    videoTexture.create();
+    videoSource.addOutput(&videoTexture);
+    corvel::video::g_videoSource = &videoSource;
+    corvel::video::g_videoTexture = &videoTexture;
+
+    if (!planes)
+        planes = boost::make_shared<DemoPartPlanes>();
     schedule();
     parameterFile.setFileName(kPartsParameterFile);
     parameterFile.load();
@@ -250,6 +267,7 @@ void DemoMain::DemoMainImp::start()
     clock.update(timing.offline, timing.seekForward, timing.seekBack);
     clock.update(timing.offline, timing.seekForward, timing.seekBack);
 
+    videoSource.startTime = clock.time;
     physicsWorld.rate = 100.0;
     physicsWorld.restart(clock.time);
     timing.paused = false;

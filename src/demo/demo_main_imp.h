@@ -16,10 +16,14 @@
 #include "corvel/directx/render_target.h"
 #include "corvel/directx/vertex_buffer.h"
 #include "corvel/directx/vorn_texture.h"
+#include "corvel/video/video_source.h"
+#include "corvel/video/video_texture.h"
 #include "demo/demo_clock.h"
 #include "demo/demo_part_manager.h"
 #include "demo/music.h"
 #include "demo/offline_progress.h"
+#include "demo/parts/sky_sphere.h"
+#include "demo/parts/static_screens.h"
 #include "demo/physics_world.h"
 #include "demo/sync_listener.h"
 #include "demo/sync_script.h"
@@ -96,9 +100,13 @@ public:
     } music;
     corvel::directx::DxShader effect;
     corvel::directx::VornTexture brushTexture;
+    StaticScreens staticScreens;
+    SkySphere skySphere;
     SyncScript syncScript {clock};
     StrokePainter strokePainter;
     StrokeFont fontWriter;
+    corvel::video::VideoSource videoSource;
+    corvel::video::VideoTexture videoTexture;
     float fadeOut = 0.0f;
     bool running = true;
     std::int32_t titleState = 2;

@@ -36,4 +36,7 @@ private:
     std::unique_ptr<Staging> staging_;
 };
 
+// The demo's video texture; set by its owner, null otherwise.
+inline VideoTexture* g_videoTexture = nullptr;
+
 } // namespace corvel::video

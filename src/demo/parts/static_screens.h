@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-class StrokeFontWriter;
+class StrokeFont;
 
 class StaticScreens : public SyncListener {
 public:
@@ -18,7 +18,7 @@ public:
 
     std::int32_t counter = 1;
     // The demo's font writer (not owned), for writing on the screens.
-    StrokeFontWriter* fontWriter = nullptr;
+    StrokeFont* fontWriter = nullptr;
     std::int32_t screenIndex = 0;
     // How far the current screen has faded in, 0 ... 1.
     float fade = 0.0f;
