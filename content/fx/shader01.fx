@@ -173,8 +173,9 @@ fragment PS_Paint {
         float thickness = 1.0 - lightness(pigment);
         float shade = 1.0 + g_bumpColorFactor * relief * (0.35 + thickness);
 
-        // The paper: its tooth shows through thin paint and under it.
-        vec3 paper = texture(Paper, v_uv).rgb * g_canvasBrightness;
+        // The paper: its tooth shows through thin paint and under it; the
+        // sheet is lifted towards white so that bare paper reads as white.
+        vec3 paper = (1.0 - (1.0 - texture(Paper, v_uv).rgb) * 0.65) * g_canvasBrightness;
         float tooth = lightness(paper);
         vec3 onPaper = pigment * paper * mix(1.0, 0.9 + 0.1 * tooth, thickness);
 

@@ -456,6 +456,7 @@ void DemoMain::DemoMainImp::paintBlur()
     if (ID3DXEffect* fx = effect.effect()) {
         fx->SetFloat("randomNoise", randomNoise);
         fx->SetFloat("g_flip", -1.0f);
+        setTexture(&videoTexture, 0);
         fx->SetTexture("InputTexture", blurTarget->mipTexture().texture());
         fx->SetTexture("NoiseTexture", noiseTexture.texture());
         fx->SetTexture("GradientTexture", gradientTexture.texture());
