@@ -17,6 +17,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +174,28 @@ TEST(FramePixels, BlurFactorLeavesTrailsOfWhatMoved)
     EXPECT_LT(none, 12.0f);
     EXPECT_GT(long_, none + 20.0f);
     g_blurFactor = saved;
+}
+
+TEST(FramePixels, OpeningIsBlackThenWhiteBackedThenBlackAgain)
+{
+    ShowFolder folder;
+    HeadlessGlDevice device(kWidth, kHeight);
+    if (!device.ok())
+        GTEST_SKIP() << device.reason();
+    DemoMain demo(1, true);
+    demo.start();
+    auto& imp = demo.implementation();
+    // Frames from `time` on until the strip has filled; the mean light.
+    auto lightAt = [&](std::int64_t time) {
+        imp.timing.seekForward += static_cast<std::uint32_t>(std::max<std::int64_t>(time - imp.clock.time, 0));
+        for (int i = 0; i < 16; ++i)
+            demo.frame(true);
+        return meanLight(readBackBuffer(device.device()), 0, kWidth);
+    };
+    EXPECT_LT(lightAt(0), 8.0f) << "dark, the tint only starting to rise";
+    EXPECT_GT(lightAt(10000), 120.0f);
+    EXPECT_GT(lightAt(20000), 100.0f);
+    EXPECT_LT(lightAt(26200), 2.0f);
 }
 
 TEST(FramePixels, OfflineRunWritesEveryFrameTwiceAndReportsProgress)
