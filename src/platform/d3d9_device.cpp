@@ -899,15 +899,15 @@ bool lockRange(UINT length, UINT& offset, UINT& size)
 
 } // namespace
 
-D3D9VertexBuffer::D3D9VertexBuffer(D3D9Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : device_(device), usage_(usage), fvf_(fvf), pool_(pool), data_(length, 0)
+D3D9BufferStorage::D3D9BufferStorage(D3D9Device* device, UINT length, bool indices)
+    : device_(device), data_(length, 0)
 {
     device_->retainInternal();
     if (device_->backend())
-        glBuffer_ = device_->backend()->createBuffer(length, false);
+        glBuffer_ = device_->backend()->createBuffer(length, indices);
 }
 
-D3D9VertexBuffer::~D3D9VertexBuffer()
+D3D9BufferStorage::~D3D9BufferStorage()
 {
     if (device_->backend() && glBuffer_)
         device_->backend()->forgetBuffer(*glBuffer_);
@@ -915,7 +915,7 @@ D3D9VertexBuffer::~D3D9VertexBuffer()
     device_->releaseInternal();
 }
 
-HRESULT D3D9VertexBuffer::GetDevice(IDirect3DDevice9** device)
+HRESULT D3D9BufferStorage::getDevice(IDirect3DDevice9** device) const
 {
     if (!device)
         return D3DERR_INVALIDCALL;
@@ -924,11 +924,8 @@ HRESULT D3D9VertexBuffer::GetDevice(IDirect3DDevice9** device)
     return D3D_OK;
 }
 
-HRESULT D3D9VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
+HRESULT D3D9BufferStorage::lock(UINT offset, UINT size, void** data, DWORD flags)
 {
-    D3DCall call{D3DCallKind::LockVertexBuffer, offset, size, flags};
-    call.object = this;
-    device_->record(call);
     if (!data || locked_ || !lockRange(length(), offset, size))
         return D3DERR_INVALIDCALL;
     locked_ = true;
@@ -939,18 +936,46 @@ HRESULT D3D9VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
     return D3D_OK;
 }
 
+HRESULT D3D9BufferStorage::unlock(bool* written)
+{
+    *written = false;
+    if (!locked_)
+        return D3DERR_INVALIDCALL;
+    locked_ = false;
+    *written = !(lockFlags_ & D3DLOCK_READONLY);
+    return D3D_OK;
+}
+
+void D3D9BufferStorage::uploadLockedRange()
+{
+    if (device_->backend() && glBuffer_ && lockSize_ > 0)
+        device_->backend()->writeBuffer(*glBuffer_, lockOffset_, lockSize_, data_.data() + lockOffset_,
+                                        (lockFlags_ & D3DLOCK_DISCARD) != 0);
+}
+
+D3D9VertexBuffer::D3D9VertexBuffer(D3D9Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : storage_(device, length, false), usage_(usage), fvf_(fvf), pool_(pool)
+{
+}
+
+HRESULT D3D9VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
+{
+    D3DCall call{D3DCallKind::LockVertexBuffer, offset, size, flags};
+    call.object = this;
+    storage_.device()->record(call);
+    return storage_.lock(offset, size, data, flags);
+}
+
 HRESULT D3D9VertexBuffer::Unlock()
 {
     D3DCall call{D3DCallKind::UnlockVertexBuffer};
     call.object = this;
-    device_->record(call);
-    if (!locked_)
-        return D3DERR_INVALIDCALL;
-    locked_ = false;
-    if (!(lockFlags_ & D3DLOCK_READONLY) && device_->backend() && lockSize_ > 0)
-        device_->backend()->writeBuffer(*glBuffer_, lockOffset_, lockSize_, data_.data() + lockOffset_,
-                                        (lockFlags_ & D3DLOCK_DISCARD) != 0);
-    return D3D_OK;
+    storage_.device()->record(call);
+    bool written = false;
+    const HRESULT result = storage_.unlock(&written);
+    if (written)
+        storage_.uploadLockedRange();
+    return result;
 }
 
 HRESULT D3D9VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
@@ -962,58 +987,32 @@ HRESULT D3D9VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 }
 
 D3D9IndexBuffer::D3D9IndexBuffer(D3D9Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : device_(device), usage_(usage), format_(format), pool_(pool), data_(length, 0)
+    : storage_(device, length, true), usage_(usage), format_(format), pool_(pool)
 {
-    device_->retainInternal();
-    if (device_->backend())
-        glBuffer_ = device_->backend()->createBuffer(length, true);
-}
-
-D3D9IndexBuffer::~D3D9IndexBuffer()
-{
-    if (device_->backend() && glBuffer_)
-        device_->backend()->forgetBuffer(*glBuffer_);
-    glBuffer_.reset();
-    device_->releaseInternal();
-}
-
-HRESULT D3D9IndexBuffer::GetDevice(IDirect3DDevice9** device)
-{
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return D3D_OK;
 }
 
 HRESULT D3D9IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
     D3DCall call{D3DCallKind::LockIndexBuffer, offset, size, flags};
     call.object = this;
-    device_->record(call);
-    if (!data || locked_ || !lockRange(length(), offset, size))
-        return D3DERR_INVALIDCALL;
-    locked_ = true;
-    lockOffset_ = offset;
-    lockSize_ = size;
-    lockFlags_ = flags;
-    *data = data_.data() + offset;
-    return D3D_OK;
+    storage_.device()->record(call);
+    return storage_.lock(offset, size, data, flags);
 }
 
 void D3D9IndexBuffer::updateMaxIndex()
 {
+    const std::vector<BYTE>& data = storage_.bytes();
     UINT largest = 0;
     if (format_ == D3DFMT_INDEX32) {
-        for (std::size_t i = 0; i + 4 <= data_.size(); i += 4) {
+        for (std::size_t i = 0; i + 4 <= data.size(); i += 4) {
             std::uint32_t value;
-            std::memcpy(&value, data_.data() + i, 4);
+            std::memcpy(&value, data.data() + i, 4);
             largest = std::max<UINT>(largest, value);
         }
     } else {
-        for (std::size_t i = 0; i + 2 <= data_.size(); i += 2) {
+        for (std::size_t i = 0; i + 2 <= data.size(); i += 2) {
             std::uint16_t value;
-            std::memcpy(&value, data_.data() + i, 2);
+            std::memcpy(&value, data.data() + i, 2);
             largest = std::max<UINT>(largest, value);
         }
     }
@@ -1024,17 +1023,14 @@ HRESULT D3D9IndexBuffer::Unlock()
 {
     D3DCall call{D3DCallKind::UnlockIndexBuffer};
     call.object = this;
-    device_->record(call);
-    if (!locked_)
-        return D3DERR_INVALIDCALL;
-    locked_ = false;
-    if (lockFlags_ & D3DLOCK_READONLY)
-        return D3D_OK;
-    updateMaxIndex();
-    if (device_->backend() && lockSize_ > 0)
-        device_->backend()->writeBuffer(*glBuffer_, lockOffset_, lockSize_, data_.data() + lockOffset_,
-                                        (lockFlags_ & D3DLOCK_DISCARD) != 0);
-    return D3D_OK;
+    storage_.device()->record(call);
+    bool written = false;
+    const HRESULT result = storage_.unlock(&written);
+    if (written) {
+        updateMaxIndex();
+        storage_.uploadLockedRange();
+    }
+    return result;
 }
 
 HRESULT D3D9IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

@@ -269,26 +269,30 @@ private:
     std::unique_ptr<GlTextureObject> glTexture_;
 };
 
-class D3D9VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
+// What vertex and index buffers share: their bytes on the CPU, the OpenGL
+// copy, the device they keep alive and the lock in progress.
+class D3D9BufferStorage {
 public:
-    D3D9VertexBuffer(D3D9Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+    D3D9BufferStorage(D3D9Device* device, UINT length, bool indices);
+    ~D3D9BufferStorage();
+    D3D9BufferStorage(const D3D9BufferStorage&) = delete;
+    D3D9BufferStorage& operator=(const D3D9BufferStorage&) = delete;
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+    HRESULT getDevice(IDirect3DDevice9** device) const;
+    HRESULT lock(UINT offset, UINT size, void** data, DWORD flags);
+    // Ends the lock; *written tells whether the locked bytes may have
+    // changed (not a read-only lock).
+    HRESULT unlock(bool* written);
+    // Copies the range of the last lock to the OpenGL buffer.
+    void uploadLockedRange();
 
+    D3D9Device* device() const { return device_; }
     UINT length() const { return static_cast<UINT>(data_.size()); }
+    const std::vector<BYTE>& bytes() const { return data_; }
     GlBufferObject* glBuffer() const { return glBuffer_.get(); }
 
 private:
-    ~D3D9VertexBuffer() override;
-
     D3D9Device* device_;
-    DWORD usage_;
-    DWORD fvf_;
-    D3DPOOL pool_;
     std::vector<BYTE> data_;
     std::unique_ptr<GlBufferObject> glBuffer_;
     bool locked_ = false;
@@ -297,40 +301,56 @@ private:
     DWORD lockFlags_ = 0;
 };
 
+class D3D9VertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
+public:
+    D3D9VertexBuffer(D3D9Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return storage_.getDevice(device); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+    HRESULT Unlock() override;
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+    UINT length() const { return storage_.length(); }
+    GlBufferObject* glBuffer() const { return storage_.glBuffer(); }
+
+private:
+    ~D3D9VertexBuffer() override = default;
+
+    D3D9BufferStorage storage_;
+    DWORD usage_;
+    DWORD fvf_;
+    D3DPOOL pool_;
+};
+
 class D3D9IndexBuffer final : public RefCounted<IDirect3DIndexBuffer9> {
 public:
     D3D9IndexBuffer(D3D9Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return storage_.getDevice(device); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
-    UINT length() const { return static_cast<UINT>(data_.size()); }
+    UINT length() const { return storage_.length(); }
     D3DFORMAT format() const { return format_; }
     UINT indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
     UINT indexCount() const { return length() / indexSize(); }
     // Largest index value stored (kept up to date by Unlock), so draws can
     // be checked against the vertex buffer without reading the indices.
     UINT maxIndex() const { return maxIndex_; }
-    GlBufferObject* glBuffer() const { return glBuffer_.get(); }
+    GlBufferObject* glBuffer() const { return storage_.glBuffer(); }
 
 private:
-    ~D3D9IndexBuffer() override;
+    ~D3D9IndexBuffer() override = default;
     void updateMaxIndex();
 
-    D3D9Device* device_;
+    D3D9BufferStorage storage_;
     DWORD usage_;
     D3DFORMAT format_;
     D3DPOOL pool_;
-    std::vector<BYTE> data_;
-    std::unique_ptr<GlBufferObject> glBuffer_;
     UINT maxIndex_ = 0;
-    bool locked_ = false;
-    UINT lockOffset_ = 0;
-    UINT lockSize_ = 0;
-    DWORD lockFlags_ = 0;
 };
 
 // The stand-in's device behind an interface pointer (every device is one).
