@@ -84,6 +84,36 @@ TEST(VideoSource, SeeksToTheFrameOfTheGivenTime)
     EXPECT_EQ(output.deliveries, deliveries) << "past the end nothing is delivered";
 }
 
+TEST(VideoSource, DrawnFramesWithinOneClipFrameDecodeItOnce)
+{
+    ScratchDir dir;
+    VideoSource source;
+    source.open(writeClip(dir, "grey.avi", 6, {16, 16}));
+    RecordingOutput output(VideoOutput::FOUR_CHANNELS);
+    source.addOutput(&output);
+
+    // 60 drawn frames per second over a 10 fps clip: frames 0 to 3, each
+    // delivered once, in order.
+    std::vector<int> greys;
+    for (int drawn = 0; drawn * 1000 / 60 < 400; ++drawn) {
+        const int before = output.deliveries;
+        source.update(drawn * 1000 / 60);
+        if (output.deliveries > before)
+            greys.push_back(output.firstPixel[0]);
+    }
+    ASSERT_EQ(greys.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(greys[static_cast<std::size_t>(i)], greyOfFrame(i), 4) << "frame " << i;
+    EXPECT_EQ(source.conversionCount(), 4);
+
+    // An output added later gets the frame on screen at the next update.
+    RecordingOutput late(VideoOutput::AS_DECODED);
+    source.addOutput(&late);
+    source.update(399);
+    EXPECT_EQ(late.deliveries, 1);
+    EXPECT_NEAR(late.firstPixel[0], greyOfFrame(3), 4);
+}
+
 TEST(VideoSource, FourChannelOutputsShareOneConversionPerUpdate)
 {
     ScratchDir dir;

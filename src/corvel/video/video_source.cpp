@@ -14,17 +14,13 @@ namespace corvel::video {
 
 namespace {
 
-// Positions the capture on the frame shown at `timeMs`: frame i is on
-// screen from i / fps up to (i + 1) / fps. (Seeking by milliseconds would
-// round to the nearest frame and show each frame half a frame early.)
-void seek(cv::VideoCapture& capture, std::int64_t timeMs)
+// The frame on screen at `timeMs`: frame i shows from i / fps up to
+// (i + 1) / fps. (Seeking by milliseconds would round to the nearest frame
+// and show each frame half a frame early.)
+std::int64_t frameIndexAt(std::int64_t timeMs, double fps)
 {
     const double time = static_cast<double>(std::max<std::int64_t>(timeMs, 0));
-    const double fps = capture.get(cv::CAP_PROP_FPS);
-    if (fps > 0.0)
-        capture.set(cv::CAP_PROP_POS_FRAMES, std::floor(time * fps / 1000.0 + 1e-6));
-    else
-        capture.set(cv::CAP_PROP_POS_MSEC, time);
+    return static_cast<std::int64_t>(std::floor(time * fps / 1000.0 + 1e-6));
 }
 
 } // namespace
@@ -36,7 +32,38 @@ struct VideoSource::Record {
     cv::Mat frame;
     cv::Mat converted;
     std::int64_t conversions = 0;
+    // Frames per second of the clip; 0 when the clip does not say.
+    double fps = 0.0;
+    // Index of the frame last delivered, and of the frame the capture reads
+    // next without seeking; -1 when unknown.
+    std::int64_t deliveredIndex = -1;
+    std::int64_t nextIndex = -1;
+    // Outputs added since the last delivery have not seen the frame.
+    bool outputsChanged = false;
+
+    // Positions the capture so that the next read gives the frame at
+    // `timeMs`; false when that frame was delivered already.
+    bool positionFor(std::int64_t timeMs);
 };
+
+bool VideoSource::Record::positionFor(std::int64_t timeMs)
+{
+    if (fps <= 0.0) {
+        capture.set(cv::CAP_PROP_POS_MSEC, static_cast<double>(std::max<std::int64_t>(timeMs, 0)));
+        deliveredIndex = -1;
+        nextIndex = -1;
+        return true;
+    }
+    const std::int64_t index = frameIndexAt(timeMs, fps);
+    if (index == deliveredIndex && !outputsChanged)
+        return false;
+    // Playing on needs no seek; seeking costs far more than decoding.
+    if (index != nextIndex)
+        capture.set(cv::CAP_PROP_POS_FRAMES, static_cast<double>(index));
+    deliveredIndex = index;
+    nextIndex = index + 1;
+    return true;
+}
 
 VideoSource::VideoSource() : record_(std::make_unique<Record>()) {}
 
@@ -44,8 +71,10 @@ VideoSource::~VideoSource() = default;
 
 void VideoSource::addOutput(VideoOutput* output)
 {
-    if (output)
+    if (output) {
         record_->outputs.push_back(output);
+        record_->outputsChanged = true;
+    }
 }
 
 void VideoSource::open(const std::string& fileName)
@@ -72,6 +101,7 @@ void VideoSource::open(const std::string& fileName)
         record_->capture.release();
         throw corvel::Exception("Could not open video for capture: \n" + fileName, "VideoPlayer");
     }
+    record_->fps = record_->capture.get(cv::CAP_PROP_FPS);
 }
 
 void VideoSource::close()
@@ -79,6 +109,9 @@ void VideoSource::close()
     record_->capture.release();
     record_->frame.release();
     record_->converted.release();
+    record_->fps = 0.0;
+    record_->deliveredIndex = -1;
+    record_->nextIndex = -1;
 }
 
 bool VideoSource::isOpen() const
@@ -102,12 +135,20 @@ void VideoSource::update(std::int64_t timeMs)
     if (r.outputs.empty() || !r.capture.isOpened())
         return;
     try {
-        seek(r.capture, timeMs);
-        if (!r.capture.read(r.frame) || r.frame.empty())
+        if (!r.positionFor(timeMs))
             return;
+        if (!r.capture.read(r.frame) || r.frame.empty()) {
+            // Past the end or undecodable: the outputs keep what they have.
+            r.deliveredIndex = -1;
+            r.nextIndex = -1;
+            return;
+        }
     } catch (const cv::Exception&) {
+        r.deliveredIndex = -1;
+        r.nextIndex = -1;
         return;
     }
+    r.outputsChanged = false;
     bool convertedThisFrame = false;
     for (VideoOutput* output : r.outputs) {
         if (output->format() == VideoOutput::FOUR_CHANNELS) {
