@@ -174,7 +174,7 @@ TEST_F(PlanesPart, ActivationWithoutAnIntroBlockSaysWhichNodeIsMissing)
         part->activate(0);
         ADD_FAILURE() << "no exception";
     } catch (const corvel::Exception& error) {
-        EXPECT_STREQ(error.what(), "Node not found: intro");
+        EXPECT_EQ(std::string(error.what()), dir.path("parts.xml") + " : Node not found: intro");
     }
 }
 

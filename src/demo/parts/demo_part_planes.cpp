@@ -3,6 +3,7 @@
 #include "app/config_listener.h"
 #include "app/parameter_file.h"
 #include "corvel/directx/display_device.h"
+#include "corvel/directx/exception.h"
 #include "corvel/directx/render_states.h"
 #include "demo/camera/camera_path.h"
 #include "demo/camera/free_camera.h"
@@ -147,25 +148,27 @@ void DemoPartPlanes::activate(std::int32_t)
     ::editCamera = &imp_->editCamera;
     imp_->formationPosition = {0, 3, 0};
 
-    Serializer::ElementReader* block = nullptr;
-    if (g_parameterFile && g_parameterFile->root())
-        block = ParameterFile::find(g_parameterFile->root(), kBlock);
-    if (g_skySphere) {
-        g_skySphere->uFix = 1.1f;
-        if (block) {
-            g_skySphere->contrast = ParameterFile::getFloat(block, "cont");
-            g_skySphere->brightness = ParameterFile::getFloat(block, "bri");
-        }
-    }
-
     g_paintColorSaturation = 1.0f;
     g_paintBrightness = 1.0f;
     g_paintColorFactor = 1.8f;
     g_bumpColorFactor = 0.3f;
     g_blurContrast = 1.2f;
     g_blurFactor = 0.3f;
-    if (block)
-        readPaintParameters(block);
+    if (g_skySphere)
+        g_skySphere->uFix = 1.1f;
+    if (g_parameterFile && g_parameterFile->root()) {
+        // A missing block or value names the file it is missing from.
+        try {
+            Serializer::ElementReader* block = ParameterFile::find(g_parameterFile->root(), kBlock);
+            if (g_skySphere) {
+                g_skySphere->contrast = ParameterFile::getFloat(block, "cont");
+                g_skySphere->brightness = ParameterFile::getFloat(block, "bri");
+            }
+            readPaintParameters(block);
+        } catch (const corvel::Exception& error) {
+            throw corvel::Exception(error.what(), g_parameterFile->fileName());
+        }
+    }
 
     imp_->cameraPath.timeOffset = 0.0;
     imp_->cameraPath.segment = 0;

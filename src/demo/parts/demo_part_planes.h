@@ -26,7 +26,8 @@ public:
     ~DemoPartPlanes() override;
 
     // Rewinds the camera, sets the sky's look and the paint parameters from
-    // the "intro" block (throws "Node not found: " when it is missing).
+    // the "intro" block; a missing block or value throws corvel::Exception
+    // "<parameter file> : Node not found: <name>".
     void activate(std::int32_t mode) override;
     void deactivate() override;
     void render() override;
