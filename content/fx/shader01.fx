@@ -169,7 +169,7 @@ fragment PS_Paint {
         vec2 step = texel * 1.5;
         float dx = heightAt(v_uv + vec2(step.x, 0.0)) - heightAt(v_uv - vec2(step.x, 0.0));
         float dy = heightAt(v_uv + vec2(0.0, step.y)) - heightAt(v_uv - vec2(0.0, step.y));
-        float relief = -dot(vec2(dx, dy), light) * 2.0;
+        float relief = -dot(vec2(dx, dy), light) * 6.0;
         float thickness = 1.0 - lightness(pigment);
         float shade = 1.0 + g_bumpColorFactor * relief * (0.35 + thickness);
 

@@ -67,7 +67,7 @@ float meanLight(const std::vector<std::uint32_t>& pixels, UINT x0, UINT x1)
 }
 
 struct PaintedShow {
-    PaintedShow() : device(kWidth, kHeight) {}
+    explicit PaintedShow(UINT width = kWidth, UINT height = kHeight) : device(width, height) {}
 
     ShowFolder folder;
     HeadlessGlDevice device;
@@ -120,6 +120,28 @@ TEST(FramePixels, BackgroundTintFadesFlashesOrShowsThePicture)
     EXPECT_GT(flashed, scene * 1.2f);
 }
 
+// How colourful the scene's half is: the mean spread between the strongest
+// and the weakest channel.
+float meanChroma(const std::vector<std::uint32_t>& pixels)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (UINT y = kHeight / 4; y < kHeight * 3 / 4; ++y)
+        for (UINT x = 4; x < kWidth / 2 - 4; ++x) {
+            const std::uint32_t p = pixels[y * kWidth + x];
+            const int c[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                              static_cast<int>(p & 0xFF)};
+            sum += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+            ++count;
+        }
+    return static_cast<float>(sum / count);
+}
+
+float sceneHalfLight(const std::vector<std::uint32_t>& pixels)
+{
+    return meanLight(pixels, 4, kWidth / 2 - 4);
+}
+
 TEST(FramePixels, PaintParametersChangeThePictureTheWayTheyAreNamed)
 {
     PaintedShow show;
@@ -127,26 +149,70 @@ TEST(FramePixels, PaintParametersChangeThePictureTheWayTheyAreNamed)
         GTEST_SKIP() << show.device.reason();
     show.build();
     show.scene->pose.color = 0xFFFFFFFFu;
-    const float saved[] = {g_paintColorFactor, g_paintBrightness, g_blurContrast, g_paintColorSaturation};
 
-    // Denser pigment darkens the grey; a brighter blur lightens it.
-    g_paintColorFactor = 1.0f;
-    const float thin = show.sceneLight();
-    g_paintColorFactor = 3.0f;
-    const float dense = show.sceneLight();
-    g_paintColorFactor = 2.0f;
-    g_paintBrightness = 1.4f;
-    const float bright = show.sceneLight();
-    g_paintBrightness = 0.6f;
-    const float dim = show.sceneLight();
+    using Measure = float (*)(const std::vector<std::uint32_t>&);
+    struct Case {
+        const char* what;
+        float* parameter;
+        float low;
+        float high;
+        std::uint32_t sceneColor;
+        Measure measure;
+        // How much more (positive) or less (negative) the measure is at
+        // the high value.
+        float change;
+    };
+    const Case cases[] = {
+        {"denser pigment darkens the grey", &g_paintColorFactor, 1.0f, 3.0f, 0xFF808080u, sceneHalfLight, -30.0f},
+        {"a brighter blur lightens the grey", &g_paintBrightness, 0.6f, 1.4f, 0xFF808080u, sceneHalfLight, 30.0f},
+        {"contrast darkens a dark grey", &g_blurContrast, 0.5f, 2.0f, 0xFF404040u, sceneHalfLight, -25.0f},
+        {"saturation makes a muted red vivid", &g_paintColorSaturation, 0.0f, 3.0f, 0xFFA06060u, meanChroma, 40.0f},
+    };
+    for (const Case& c : cases) {
+        const float saved = *c.parameter;
+        show.scene->color = c.sceneColor;
+        *c.parameter = c.low;
+        const float low = c.measure(show.settle());
+        *c.parameter = c.high;
+        const float high = c.measure(show.settle());
+        *c.parameter = saved;
+        if (c.change > 0.0f)
+            EXPECT_GT(high - low, c.change) << c.what << ": " << low << " -> " << high;
+        else
+            EXPECT_LT(high - low, c.change) << c.what << ": " << low << " -> " << high;
+    }
+}
 
-    EXPECT_GT(thin, dense + 30.0f);
-    EXPECT_GT(bright, dim + 30.0f);
-
-    g_paintColorFactor = saved[0];
-    g_paintBrightness = saved[1];
-    g_blurContrast = saved[2];
-    g_paintColorSaturation = saved[3];
+TEST(FramePixels, BumpFactorLiftsTheReliefOfThePaint)
+{
+    // Relief is a fine detail: looked at on a screen near the paint's own
+    // size, along the border of the grey half, where the paint steps down.
+    constexpr UINT width = 512;
+    constexpr UINT height = 384;
+    PaintedShow show(width, height);
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build();
+    show.scene->pose.color = 0xFFFFFFFFu;
+    auto roughness = [&] {
+        const auto pixels = show.settle();
+        double sum = 0.0;
+        for (UINT y = height / 4; y < height * 3 / 4; ++y)
+            for (UINT x = 8; x < width - 8; ++x) {
+                const int a = static_cast<int>((pixels[y * width + x] >> 8) & 0xFF);
+                const int b = static_cast<int>((pixels[y * width + x + 1] >> 8) & 0xFF);
+                const int c = static_cast<int>((pixels[(y + 1) * width + x] >> 8) & 0xFF);
+                sum += std::abs(a - b) + std::abs(a - c);
+            }
+        return static_cast<float>(sum / ((height / 2) * (width - 16)));
+    };
+    const float saved = g_bumpColorFactor;
+    g_bumpColorFactor = 0.0f;
+    const float flat = roughness();
+    g_bumpColorFactor = 1.5f;
+    const float raised = roughness();
+    g_bumpColorFactor = saved;
+    EXPECT_GT(raised, flat * 1.3f) << flat << " -> " << raised;
 }
 
 TEST(FramePixels, BlurFactorLeavesTrailsOfWhatMoved)
