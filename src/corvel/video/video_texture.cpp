@@ -33,6 +33,9 @@ void VideoTexture::create()
     if (SUCCEEDED(D3DXCreateTexture(device, kSize, kSize, kLevels, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
                                     D3DPOOL_DEFAULT, &displayed)))
         setTexture(displayed);
+    // Black until the first frame arrives: new textures hold no defined
+    // content.
+    copyRows(nullptr, 0, 0);
 }
 
 IDirect3DTexture9* VideoTexture::stagingTexture() const
@@ -42,10 +45,16 @@ IDirect3DTexture9* VideoTexture::stagingTexture() const
 
 void VideoTexture::deliver(const unsigned char* pixels, int width, int height, const cv::Mat&)
 {
+    if (pixels && width > 0 && height > 0)
+        copyRows(pixels, width, height);
+}
+
+void VideoTexture::copyRows(const unsigned char* pixels, int width, int height)
+{
     IDirect3DTexture9* staging = staging_->texture.get();
     IDirect3DTexture9* displayed = texture();
     IDirect3DDevice9* device = directx::getDevice();
-    if (!staging || !displayed || !device || !pixels || width <= 0 || height <= 0)
+    if (!staging || !displayed || !device)
         return;
 
     IDirect3DSurface9* source = nullptr;
@@ -54,14 +63,19 @@ void VideoTexture::deliver(const unsigned char* pixels, int width, int height, c
     D3DSURFACE_DESC desc;
     D3DLOCKED_RECT locked;
     if (SUCCEEDED(source->GetDesc(&desc)) && SUCCEEDED(source->LockRect(&locked, nullptr, D3DLOCK_DISCARD))) {
-        // Rows and columns beyond the staging surface are cut off.
-        const int rows = std::min(height, static_cast<int>(desc.Height));
-        const int columns = std::min(width, static_cast<int>(desc.Width));
-        const std::size_t sourcePitch = static_cast<std::size_t>(width) * 4;
-        const std::size_t rowBytes = static_cast<std::size_t>(columns) * 4;
         auto* bits = static_cast<unsigned char*>(locked.pBits);
-        for (int r = 0; r < rows; ++r)
-            std::memcpy(bits + static_cast<std::size_t>(r) * locked.Pitch, pixels + r * sourcePitch, rowBytes);
+        if (pixels) {
+            // Rows and columns beyond the staging surface are cut off.
+            const int rows = std::min(height, static_cast<int>(desc.Height));
+            const int columns = std::min(width, static_cast<int>(desc.Width));
+            const std::size_t sourcePitch = static_cast<std::size_t>(width) * 4;
+            const std::size_t rowBytes = static_cast<std::size_t>(columns) * 4;
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(bits + static_cast<std::size_t>(r) * locked.Pitch, pixels + r * sourcePitch, rowBytes);
+        } else {
+            for (UINT r = 0; r < desc.Height; ++r)
+                std::memset(bits + static_cast<std::size_t>(r) * locked.Pitch, 0, std::size_t(desc.Width) * 4);
+        }
         source->UnlockRect();
     }
     for (UINT level = 0; level < displayed->GetLevelCount(); ++level) {

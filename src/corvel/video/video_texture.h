@@ -19,8 +19,8 @@ public:
     VideoTexture();
     ~VideoTexture() override;
 
-    // Creates the staging and the displayed texture on the device; must run
-    // before the first frame is delivered.
+    // Creates the staging and the displayed texture on the device, black;
+    // must run before the first frame is delivered.
     void create();
 
     int format() const override { return FOUR_CHANNELS; }
@@ -32,6 +32,10 @@ public:
     IDirect3DTexture9* stagingTexture() const;
 
 private:
+    // The frame into the staging texture (null: black), then into every
+    // level of the displayed texture.
+    void copyRows(const unsigned char* pixels, int width, int height);
+
     struct Staging;
     std::unique_ptr<Staging> staging_;
 };
