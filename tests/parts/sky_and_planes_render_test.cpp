@@ -130,6 +130,52 @@ TEST_F(SkyAndPlanesRender, TheOpeningFrameIsSkyAllOver)
     g_skySphere = nullptr;
 }
 
+// The opening draws the sky with world y negated: its picture is the plain
+// sky, seen by a camera tilted up as far as the opening's looks down,
+// turned upside down.
+TEST_F(SkyAndPlanesRender, TheOpeningShowsTheSkyMirroredInY)
+{
+    SkySphere sky;
+    g_skySphere = &sky;
+    std::vector<std::uint32_t> opening;
+    {
+        DemoPartPlanes part;
+        beginFrame();
+        clearTarget(kMagenta, 0);
+        part.elapsed = 0;
+        part.render();
+        presentFrame();
+        opening = readBackBuffer(gl.device());
+    }
+    g_skySphere = nullptr;
+
+    beginFrame();
+    clearTarget(kMagenta, 0);
+    resetRenderStates();
+    gl.device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const D3DXVECTOR3 eye(0, 0, 0);
+    const D3DXVECTOR3 at(0, 0.2f, 1);
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    setTransform(TransformKind::VIEW, &view);
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, 1.57f, 0.8f, 0.1f, 2500.0f);
+    setTransform(TransformKind::PROJECTION, &projection);
+    sky.draw();
+    presentFrame();
+    const std::vector<std::uint32_t> plain = readBackBuffer(gl.device());
+
+    int differing = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (!colorsNear(opening[y * kSize + x], plain[(kSize - 1 - y) * kSize + x], 6))
+                ++differing;
+    // The far bombers may darken a pixel or two.
+    EXPECT_LE(differing, 4);
+    EXPECT_NE(opening, plain) << "the sky is not symmetric about the horizon";
+}
+
 TEST_F(SkyAndPlanesRender, PlanesDarkenWhatIsBelowThemByTheirBlend)
 {
     PlaneQuad planes;
