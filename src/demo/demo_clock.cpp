@@ -31,6 +31,9 @@ void DemoClock::reset(std::int64_t startTime)
 {
     speed = 1.0;
     startTick = ticks_->ticks() - startTime;
+    // Offline time counts from the reset too, so a part skip lands on the
+    // entry's start and a second show in one process starts at 0.
+    offlineStart = g_offlineCounter - startTime;
     current = startTick;
     pausedTotal = 0;
     firstUpdate = true;
@@ -62,7 +65,7 @@ void DemoClock::update(bool offline, std::uint32_t seekForward, std::uint32_t se
 
     // A back-seek past the start holds the time at 0 rather than running
     // the show at negative times.
-    const std::int64_t elapsed = offline ? now : std::max<std::int64_t>(now - startTick, 0);
+    const std::int64_t elapsed = std::max<std::int64_t>(now - (offline ? offlineStart : startTick), 0);
     const auto percent = static_cast<std::int64_t>(std::trunc(speed * 100.0));
     const std::int64_t newTime = elapsed * percent / 100;
 

@@ -29,6 +29,8 @@ public:
     std::int64_t ticks() const { return ticks_->ticks(); }
 
     std::int64_t startTick = 0;
+    // Offline counter value that corresponds to demo time 0.
+    std::int64_t offlineStart = 0;
     std::int64_t current = 0;
     std::int64_t pauseTick = 0;
     std::int64_t time = 0;

@@ -259,10 +259,6 @@ void DemoMain::DemoMainImp::start()
 
     debugLog("GO!\n");
     music.music.playMusic(timing.offline);
-    // Offline time is counted by a process-wide counter that is never
-    // reset; this show counts from its own start.
-    if (timing.offline)
-        timing.seekBack = static_cast<std::uint32_t>(offlineCounter() + timing.seekForward);
     clock.reset(0);
     clock.update(timing.offline, timing.seekForward, timing.seekBack);
     clock.update(timing.offline, timing.seekForward, timing.seekBack);

@@ -199,7 +199,7 @@ TEST_F(OfflineClockTest, EachUpdateAddsTheOfflineStepWhateverTheWallClock)
     g_offlineStep = 40;
     clock.update(true, 0, 0);
     const std::int64_t first = clock.time;
-    EXPECT_EQ(first, offlineCounter());
+    EXPECT_EQ(first, 40) << "offline time counts from the clock's reset";
     ticks.advance(12345);
     clock.update(true, 0, 0);
     EXPECT_EQ(clock.time, first + 40);
@@ -232,6 +232,26 @@ TEST_F(OfflineClockTest, PauseHoldsTheCounterAndTakesNoWallTimeOff)
     EXPECT_EQ(clock.pausedTotal, 0);
     clock.update(true, 0, 0);
     EXPECT_EQ(clock.time, first + 40);
+}
+
+TEST_F(OfflineClockTest, AResetStartsOfflineTimeThereWhateverTheCounterHolds)
+{
+    g_offlineStep = 40;
+    for (int i = 0; i < 10; ++i)
+        clock.update(true, 0, 0);
+    // A part skip resets the clock to the entry's start.
+    clock.reset(26000);
+    clock.update(true, 0, 0);
+    EXPECT_EQ(clock.time, 26040);
+    // A show started later in the same process starts at 0.
+    DemoClock later(ticks);
+    later.update(true, 0, 0);
+    EXPECT_EQ(later.time, 40);
+    // Seeks still move it, and a back-seek past the start holds it at 0.
+    later.update(true, 1000, 0);
+    EXPECT_EQ(later.time, 1080);
+    later.update(true, 1000, 5000);
+    EXPECT_EQ(later.time, 0);
 }
 
 } // namespace
