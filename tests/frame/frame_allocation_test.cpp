@@ -5,45 +5,10 @@
 // show on screen).
 #include "demo/demo_main.h"
 #include "frame/show_folder.h"
+#include "support/counting_allocator.h"
 #include "support/graphics_device.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> g_counting {false};
-std::atomic<int> g_allocations {0};
-
-void* countedAllocation(std::size_t size) noexcept
-{
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-void* allocationOrThrow(std::size_t size)
-{
-    if (void* memory = countedAllocation(size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocationOrThrow(size); }
-void* operator new[](std::size_t size) { return allocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -60,14 +25,12 @@ TEST(FrameAllocation, RunningFramesAllocateNothing)
             device.log().clear();
             demo.frame(true);
         }
-        g_allocations = 0;
-        g_counting = true;
+        AllocationCount count;
         for (int i = 0; i < 20; ++i) {
             device.log().clear();
             demo.frame(true);
         }
-        g_counting = false;
-        EXPECT_EQ(g_allocations.load(), 0) << "display mode " << mode;
+        EXPECT_EQ(count(), 0) << "display mode " << mode;
     }
 }
 

@@ -10,66 +10,14 @@
 #include "demo/sync_listener.h"
 #include "demo/sync_script.h"
 #include "manual_ticks.h"
+#include "support/counting_allocator.h"
 #include "test_tone.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-// Counts the allocations made while it lives.
-class AllocationCount {
-public:
-    AllocationCount()
-    {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~AllocationCount() { g_counting = false; }
-    int operator()() const { return g_allocations.load(); }
-};
-
-} // namespace
-
-namespace {
-
-void* countedAllocation(std::size_t size) noexcept
-{
-    if (g_counting)
-        ++g_allocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-
-void* allocationOrThrow(std::size_t size)
-{
-    if (void* memory = countedAllocation(size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Every plain form is replaced, so that each allocation is counted and
-// released by its own kind.
-void* operator new(std::size_t size) { return allocationOrThrow(size); }
-void* operator new[](std::size_t size) { return allocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
