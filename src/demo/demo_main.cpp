@@ -81,25 +81,27 @@ std::int64_t wallMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Re-reads an effect only when its file compiles: a broken file leaves the
-// running effect in place and its errors on standard error.
+// A broken effect file leaves the running effect in place and its errors on
+// standard error.
 void reloadEffect(DxShader& shader)
 {
-    const std::string path = shader.path();
-    if (path.empty())
+    if (shader.path().empty())
         return;
     try {
-        DxShader trial;
-        trial.load(path.c_str());
+        shader.reload();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "Effect \"%s\" not reloaded, the running one stays:\n%s\n", path.c_str(), error.what());
-        return;
+        std::fprintf(stderr, "Effect \"%s\" not reloaded, the running one stays:\n%s\n", shader.path().c_str(),
+                     error.what());
     }
-    try {
-        shader.load(path.c_str());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Effect \"%s\" could not be reloaded: %s\n", path.c_str(), error.what());
-    }
+}
+
+// Clears a process-wide pointer that still points to this demo's object
+// (another demo may have published its own since).
+template <class Published, class Own>
+void forgetIfOwn(Published*& pointer, const Own* own)
+{
+    if (pointer == own)
+        pointer = nullptr;
 }
 
 void makeFolder(const char* folder)
@@ -162,38 +164,22 @@ void DemoMain::DemoMainImp::setProcessWidePointers()
 
 void DemoMain::DemoMainImp::clearProcessWidePointers()
 {
-    if (g_demoClock == &clock)
-        g_demoClock = nullptr;
-    if (g_parameterFile == &parameterFile)
-        g_parameterFile = nullptr;
-    if (g_physicsWorld == &physicsWorld)
-        g_physicsWorld = nullptr;
-    if (g_partManager == &partManager)
-        g_partManager = nullptr;
-    if (g_timingInputs == &timing)
-        g_timingInputs = nullptr;
-    if (g_holdEnd == &holdEnd)
-        g_holdEnd = nullptr;
-    if (g_music == &music.music)
-        g_music = nullptr;
-    if (g_paintCanvas == &paintCanvas)
-        g_paintCanvas = nullptr;
-    if (g_bombsCanvas == &bombsCanvas)
-        g_bombsCanvas = nullptr;
-    if (g_strokePainter == &strokePainter)
-        g_strokePainter = nullptr;
-    if (g_brushTexture == &brushTexture)
-        g_brushTexture = nullptr;
-    if (g_skySphere == &skySphere)
-        g_skySphere = nullptr;
-    if (corvel::video::g_videoSource == &videoSource)
-        corvel::video::g_videoSource = nullptr;
-    if (corvel::video::g_videoTexture == &videoTexture)
-        corvel::video::g_videoTexture = nullptr;
-    if (g_historyStrip == historyStrip.get())
-        g_historyStrip = nullptr;
-    if (g_currentEffect == &effect)
-        g_currentEffect = nullptr;
+    forgetIfOwn(g_demoClock, &clock);
+    forgetIfOwn(g_parameterFile, &parameterFile);
+    forgetIfOwn(g_physicsWorld, &physicsWorld);
+    forgetIfOwn(g_partManager, &partManager);
+    forgetIfOwn(g_timingInputs, &timing);
+    forgetIfOwn(g_holdEnd, &holdEnd);
+    forgetIfOwn(g_music, &music.music);
+    forgetIfOwn(g_paintCanvas, &paintCanvas);
+    forgetIfOwn(g_bombsCanvas, &bombsCanvas);
+    forgetIfOwn(g_strokePainter, &strokePainter);
+    forgetIfOwn(g_brushTexture, &brushTexture);
+    forgetIfOwn(g_skySphere, &skySphere);
+    forgetIfOwn(corvel::video::g_videoSource, &videoSource);
+    forgetIfOwn(corvel::video::g_videoTexture, &videoTexture);
+    forgetIfOwn(g_historyStrip, historyStrip.get());
+    forgetIfOwn(g_currentEffect, &effect);
 }
 
 void DemoMain::DemoMainImp::build(int resolutionScale)
@@ -234,8 +220,7 @@ void DemoMain::DemoMainImp::build(int resolutionScale)
 // a part that draws nothing.
 void DemoMain::DemoMainImp::schedule()
 {
-    auto orEmpty = [this](const boost::shared_ptr<DemoPart>& part) { return part ? part : emptyPart; };
-    partManager.addPart(0, orEmpty(planes), 0, 26000);
+    partManager.addPart(0, planes, 0, 26000);
     partManager.addPart(26000, emptyPart, 0, 40000);
     partManager.addPart(40000, emptyPart, 0, 74000);
     std::int64_t end = partManager.addPart(74000, emptyPart, 2, 86000);

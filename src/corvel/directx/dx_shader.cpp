@@ -8,8 +8,35 @@
 namespace corvel::directx {
 
 namespace {
+
 constexpr DWORD kEffectFlags = D3DXSHADER_NO_PRESHADER | D3DXFX_NOT_CLONEABLE;
+
+// The compiled effect of the file; throws corvel::Exception with the
+// compiler's error text when it cannot be read or compiled.
+ComHandle<ID3DXEffect> createEffect(const char* path)
+{
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT result = D3DXCreateEffectFromFileA(getDevice(), path, nullptr, nullptr, kEffectFlags, nullptr,
+                                                     &effect, &errors);
+    if (FAILED(result) || !effect) {
+        std::string text;
+        if (errors && errors->GetBufferPointer())
+            text = static_cast<const char*>(errors->GetBufferPointer());
+        if (errors)
+            errors->Release();
+        if (effect)
+            effect->Release();
+        debugLog("%s", text.c_str());
+        throw corvel::Exception(text);
+    }
+    if (errors)
+        errors->Release();
+    debugLog("FX file: \"%s\" loaded succesfully.\n", path);
+    return ComHandle<ID3DXEffect>(effect);
 }
+
+} // namespace
 
 struct DxShader::Record {
     std::string path;
@@ -24,26 +51,13 @@ DxShader::~DxShader() = default;
 void DxShader::load(const char* path)
 {
     record_->path = path ? path : "";
-    ID3DXEffect* effect = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    const HRESULT result = D3DXCreateEffectFromFileA(getDevice(), path, nullptr, nullptr, kEffectFlags, nullptr,
-                                                     &effect, &errors);
-    if (FAILED(result) || !effect) {
-        record_->effect.reset();
-        std::string text;
-        if (errors && errors->GetBufferPointer())
-            text = static_cast<const char*>(errors->GetBufferPointer());
-        if (errors)
-            errors->Release();
-        if (effect)
-            effect->Release();
-        debugLog("%s", text.c_str());
-        throw corvel::Exception(text);
-    }
-    if (errors)
-        errors->Release();
-    record_->effect = ComHandle<ID3DXEffect>(effect);
-    debugLog("FX file: \"%s\" loaded succesfully.\n", record_->path.c_str());
+    record_->effect.reset();
+    record_->effect = createEffect(record_->path.c_str());
+}
+
+void DxShader::reload()
+{
+    record_->effect = createEffect(record_->path.c_str());
 }
 
 ID3DXEffect* DxShader::effect() const

@@ -21,6 +21,9 @@ public:
     // compiler's error text when it cannot be read or compiled (the shader
     // is then left without effect).
     void load(const char* path);
+    // Re-reads the same file; when it cannot be read or compiled the running
+    // effect stays and corvel::Exception carries the compiler's error text.
+    void reload();
     ID3DXEffect* effect() const;
     const std::string& path() const;
 
