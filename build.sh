@@ -40,11 +40,19 @@ quietly() {
   fi
 }
 
+# A compiler cache, where one is installed, makes rebuilds in other checkouts cheap.
+compiler_launcher() {
+  if command -v ccache >/dev/null 2>&1; then
+    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  fi
+}
+
 build() {
   local dir=$1
   shift
   mkdir -p "$dir"
-  quietly "$dir/configure.log" cmake -S "$ROOT" -B "$dir" "$@"
+  # shellcheck disable=SC2046
+  quietly "$dir/configure.log" cmake -S "$ROOT" -B "$dir" $(compiler_launcher) "$@"
   quietly "$dir/build.log" cmake --build "$dir" --parallel "$(nproc)"
 }
 
