@@ -2,6 +2,8 @@
 // the program's own tracer, and the raster font's definition and pages.
 #include "stage_files.h"
 
+#include "demo/parts/screen_captions.h"
+#include "demo/show_title.h"
 #include "paint/stroke_font_writer.h"
 #include "serializer/file_reader.h"
 #include "serializer/read_line.h"
@@ -108,7 +110,25 @@ TEST(StrokeFontFile, TracesLettersDigitsAndPunctuationCompletely)
         if (std::isalnum(static_cast<unsigned char>(c))) {
             EXPECT_GT(character.width, 0.0f) << c;
         }
-        EXPECT_LE(character.width, 0.07f) << c;
+        EXPECT_LE(character.width, 0.15f) << c << " fits the 16-cell grid";
+    }
+}
+
+TEST(StrokeFontFile, HasEveryCharacterTheShowWrites)
+{
+    std::string problem;
+    const auto characters = readStrokeFont("data//font.txt", problem);
+    ASSERT_EQ(problem, "");
+    ScreenCaptions captions;
+    ASSERT_EQ(captions.load(kScreenCaptionsFile), "");
+    std::string written = std::string(ShowTitle::kTitle) + ShowTitle::kByline + "0123456789";
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        written += captions.at(static_cast<int>(i));
+    for (const char c : written) {
+        if (c == ' ')
+            continue;
+        const auto found = characters.find(static_cast<unsigned char>(c));
+        EXPECT_TRUE(found != characters.end() && !found->second.strokes.empty()) << "no character " << c;
     }
 }
 

@@ -83,4 +83,13 @@ TEST_F(DemoKeysTest, RReloadsAndSavesTheBlurTarget)
     EXPECT_TRUE(demo->frame(true)) << "the show goes on after a reload";
 }
 
+TEST_F(DemoKeysTest, F4TogglesTheAuthorsOverlay)
+{
+    EXPECT_FALSE(demo->overlayShown()) << "off by default";
+    press(SDLK_F4);
+    EXPECT_TRUE(demo->overlayShown());
+    press(SDLK_F4);
+    EXPECT_FALSE(demo->overlayShown());
+}
+
 } // namespace
