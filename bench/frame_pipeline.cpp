@@ -9,7 +9,7 @@
 // painted on every frame, and prints what they add.
 // The parts of the schedule that are not built draw nothing.
 //
-// Run from the stage folder:  bench_frame_pipeline [frames] [png folder]
+// Run from the stage folder:  bench_frame_pipeline [frames] [png folder] [cpu]
 // (defaults: 660 frames of 40 ms, the opening to 26.4 s; "bench_frames").
 #include "corvel/directx/display_device.h"
 #include "demo/demo_main.h"
@@ -246,6 +246,11 @@ int main(int argc, char** argv)
     const double withWords = measureCpu(frames, true);
     std::printf("a 20-character caption and a 6-digit number add %.3f ms of CPU per frame (%.2f x the frame)\n",
                 withWords - plain, (withWords - plain) / plain);
+    // "cpu" as the third argument: the CPU measures only.
+    if (argc > 3 && std::string(argv[3]) == "cpu") {
+        SDL_Quit();
+        return 0;
+    }
     const int result = renderOpening(frames, folder);
     SDL_Quit();
     return result;

@@ -58,7 +58,7 @@ void ShowNumbers::paint(StrokeText& text, float aspect) const
     TextPlacement where;
     where.x = kRightEdge;
     where.y = kMiddleHeight;
-    where.capHeight = kCapHeight;
+    where.capHeight = capHeightOn(kCapHeight, aspect);
     where.aspect = aspect;
     where.align = TextPlacement::Align::right;
     text.placeLine(cell * kDigits - StrokeText::kLetterGap, where);

@@ -31,14 +31,14 @@ void ShowTitle::paint(StrokeText& text, float aspect) const
 
     TextPlacement title;
     title.y = 0.2f;
-    title.capHeight = 0.36f;
+    title.capHeight = capHeightOn(0.36f, aspect);
     title.aspect = aspect;
     title.maxWidth = kWidest;
     text.paint(kTitle, title, {inkAt(kTitleInk, amount), reveal, 0.4f});
 
     TextPlacement byline = title;
     byline.y = -0.3f;
-    byline.capHeight = 0.2f;
+    byline.capHeight = capHeightOn(0.2f, aspect);
     const float bylineReveal = washingOut ? 1.0f : std::clamp((fade - 0.6f) / 0.4f, 0.0f, 1.0f);
     text.paint(kByline, byline, {inkAt(kBylineInk, amount), bylineReveal, 0.4f});
 }

@@ -7,7 +7,7 @@
 
 inline constexpr D3DCOLOR kTitleInk = 0xFF1B1512u;
 inline constexpr D3DCOLOR kBylineInk = 0xFF3A0A06u;
-inline constexpr D3DCOLOR kNumbersInk = 0xFF7A120Cu;
+inline constexpr D3DCOLOR kNumbersInk = 0xFF5C0C08u;
 inline constexpr D3DCOLOR kCaptionInk = 0xFF1F1A1Cu;
 
 // The ink with `amount` (0 ... 1) of its strength. A brush stroke lays

@@ -25,6 +25,21 @@ constexpr float kFontSampleStep = 0.055f;
 constexpr float kFontAngleStep = 0.005f;
 constexpr float kPi = 3.14159265358979f;
 
+// The cosine and sine of an angle that grows by a fixed step, from 0.
+struct Turn {
+    explicit Turn(double step) : stepCos(std::cos(step)), stepSin(std::sin(step)) {}
+    void advance()
+    {
+        const double nextCos = cos * stepCos - sin * stepSin;
+        sin = sin * stepCos + cos * stepSin;
+        cos = nextCos;
+    }
+    double stepCos;
+    double stepSin;
+    double cos = 1.0;
+    double sin = 0.0;
+};
+
 // The wobble clock of immediate painting, shared by every painter.
 float g_wobbleClock = 0.0f;
 
@@ -282,35 +297,44 @@ void FontStrokePainter::paint(Stroke* stroke, float sizeScale, const Vector3& of
     startStroke();
     for (PaintVertex& v : vertexTemplate)
         v.color = color;
+    const bool packed = sampler_.load(*stroke);
+
+    // Angles that grow by a fixed step each quad (the quad's turn, and the
+    // taper's pi u / c) follow by one rotation of their cosine and sine per
+    // quad, in double precision so that they stay those of the angle to
+    // float precision.
+    Turn turn(kFontAngleStep);
+    Turn taper(kPi * kFontSampleStep * inverse);
 
     PaintVertex* out = paintVertices(currentBuffer);
     float u = 0.0f;
-    float angle = 0.0f;
     while (u < limit && quadCount < kMaxQuadsPerDraw) {
-        const StrokeSample s = stroke->sample(u);
-        D3DXMATRIX rotation;
-        D3DXMatrixRotationZ(&rotation, angle);
-        angle += kFontAngleStep;
-        const float k = s.size * sizeScale * std::sin(kPi * u * inverse) * 4.0f;
-        D3DXMATRIX placement;
-        D3DXMatrixScaling(&placement, k, k, k);
-        placement.m[3][0] = s.position.x + offset.x;
-        placement.m[3][1] = s.position.y + offset.y;
-        placement.m[3][2] = s.position.z + offset.z;
-        const D3DXMATRIX transform = rotation * placement;
+        const StrokeSample s = packed ? sampler_.sampleShape(u) : stroke->sample(u);
+        // Rotate, then scale by k, then move to the sample plus the offset.
+        const float k = s.size * sizeScale * static_cast<float>(taper.sin) * 4.0f;
+        const float cosK = static_cast<float>(turn.cos) * k;
+        const float sinK = static_cast<float>(turn.sin) * k;
+        const float x = s.position.x + offset.x;
+        const float y = s.position.y + offset.y;
+        const float z = s.position.z + offset.z;
+        const auto first = static_cast<float>(vertexCursor);
+        PaintVertex* quad = out + vertexCursor;
         for (int i = 0; i < 4; ++i) {
-            PaintVertex& v = vertexTemplate[i];
-            const D3DXVECTOR3 corner(kQuadCorners[i][0], kQuadCorners[i][1], 0.0f);
-            D3DXVECTOR4 position;
-            D3DXVec3Transform(&position, &corner, &transform);
-            v.corner[0] = position.x;
-            v.corner[1] = position.y;
-            v.corner[2] = position.z;
-            v.center[0] = static_cast<float>(vertexCursor);
+            PaintVertex& v = quad[i];
+            v.corner[0] = kQuadCorners[i][0] * cosK - kQuadCorners[i][1] * sinK + x;
+            v.corner[1] = kQuadCorners[i][0] * sinK + kQuadCorners[i][1] * cosK + y;
+            v.corner[2] = z;
+            v.center[0] = first;
             v.center[1] = 0.0f;
             v.center[2] = 0.0f;
-            out[vertexCursor + i] = v;
+            v.color = color;
+            v.uv[0] = kQuadUvs[i][0];
+            v.uv[1] = kQuadUvs[i][1];
+            v.size = vertexTemplate[i].size;
+            v.phase = vertexTemplate[i].phase;
         }
+        turn.advance();
+        taper.advance();
         vertexCursor += 4;
         ++quadCount;
         u += kFontSampleStep;

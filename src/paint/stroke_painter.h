@@ -91,4 +91,7 @@ public:
     // Draws the first revealFraction of the stroke at once, tapered at both
     // ends, in the painter's colour.
     void paint(Stroke* stroke, float sizeScale, const Vector3& offset);
+
+private:
+    StrokeSampler sampler_;
 };

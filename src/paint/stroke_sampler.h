@@ -32,6 +32,25 @@ public:
         return true;
     }
 
+    // Position and size only (what the font painter uses), with the same
+    // arithmetic as sample.
+    StrokeSample sampleShape(float u) const
+    {
+        StrokeSample result;
+        const Neighbours nb = neighbours(u);
+        const Packed& pe = points_[nb.e];
+        const Packed& pg = points_[nb.g];
+        const float w = nb.w;
+        const float iw = 1.0f - w;
+        result.position = {pe.x * iw + pg.x * w, pe.y * iw + pg.y * w, pe.z * iw + pg.z * w};
+        const float w2 = w * w;
+        const float w3 = w2 * w;
+        result.size = 0.5f
+            * ((3.0f * w3 - 5.0f * w2 + 2.0f) * pe.size + (2.0f * w2 - w3 - w) * points_[nb.f].size
+                + (w + 4.0f * w2 - 3.0f * w3) * pg.size + (w3 - w2) * points_[nb.l].size);
+        return result;
+    }
+
     StrokeSample sample(float u) const
     {
         StrokeSample result;

@@ -14,11 +14,13 @@ using namespace corvel::directx;
 namespace {
 
 constexpr unsigned char kSpace = ' ';
-// The painter tapers a stroke to nothing at both ends of what it reveals.
-// Revealing past the stroke's end stretches the taper beyond it: the
-// stroke starts thin and ends full, so that the next trace of the same
-// line continues it instead of leaving a gap between two thin tips.
-constexpr float kStrokeReach = 1.25f;
+// The painter walks a stroke of n points up to the whole points it
+// reveals and tapers what it reveals to nothing at both ends. A stroke is
+// revealed to just short of its last point: the walk ends on that point
+// with the taper still open, so the stroke ends full where the next trace
+// of the same line goes on (instead of two thin tips with a gap between),
+// and no dabs pile up on the last point.
+constexpr float kShortOfTheEnd = 0.02f;
 // The character whose strokes give the height of the capitals.
 constexpr unsigned char kCapitalReference = 'H';
 
@@ -38,6 +40,11 @@ void extendBy(VerticalExtent& extent, const StrokeCharacter& character)
 }
 
 } // namespace
+
+float capHeightOn(float capHeightAt4To3, float aspect)
+{
+    return capHeightAt4To3 * std::max(1.0f, aspect * 0.75f);
+}
 
 StrokeText::StrokeText(StrokeFont& font) : font_(font)
 {
@@ -129,8 +136,11 @@ void StrokeText::paintCharacter(unsigned char code, float penX, float reveal, co
     const float traced = std::min(reveal, 1.0f) * static_cast<float>(strokes);
     const Vector3 offset {penX, 0.0f, 0.0f};
     for (int i = 0; i < strokes && static_cast<float>(i) < traced; ++i) {
-        painter.revealFraction = std::min(traced - static_cast<float>(i), 1.0f) * kStrokeReach;
-        painter.paint(character.strokes[static_cast<std::size_t>(i)].get(), look.brush, offset);
+        Stroke* stroke = character.strokes[static_cast<std::size_t>(i)].get();
+        const auto points = static_cast<float>(stroke->pointCount());
+        const float whole = (points - kShortOfTheEnd) / points;
+        painter.revealFraction = std::min(traced - static_cast<float>(i), 1.0f) * whole;
+        painter.paint(stroke, look.brush, offset);
     }
     painter.revealFraction = 1.0f;
 }

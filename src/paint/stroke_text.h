@@ -40,6 +40,11 @@ struct TextPlacement {
     float maxWidth = 0.0f;
 };
 
+// A capital height chosen for a 4:3 screen, grown on wider screens: there
+// the square scene squeezes letters more before the paint smears them, so
+// text grows with the width to stay as legible.
+float capHeightOn(float capHeightAt4To3, float aspect);
+
 struct TextLook {
     D3DCOLOR color = 0xFF000000u;
     // Fraction of the line's strokes traced, in writing order (0 ... 1).

@@ -212,6 +212,28 @@ TEST_F(FontStrokePainterTest, QuadsAreRotatedScaledAndPlaced)
     }
 }
 
+TEST_F(FontStrokePainterTest, QuadsFarAlongALongStrokeAreTurnedAndTaperedLikeTheFirst)
+{
+    // Turn and taper follow from quad to quad; many quads on they must
+    // still be those of the closed form.
+    FontStrokePainter painter;
+    auto stroke = lineStroke(60, 0.05f);
+    corvel::directx::VertexBuffer* drawn = painter.currentBuffer;
+    painter.paint(stroke.get(), 1.5f, Vector3 {});
+    ASSERT_GT(painter.quadCount, 1000);
+
+    for (const int quad : {300, 700, 1000}) {
+        float u = 0.0f;
+        for (int i = 0; i < quad; ++i)
+            u += 0.055f;
+        const float angle = 0.005f * static_cast<float>(quad);
+        const float k = 0.25f * 1.5f * std::sin(3.14159265f * u / 60.0f) * 4.0f;
+        const PaintVertex& corner0 = verticesOf(drawn)[4 * quad];
+        EXPECT_NEAR(corner0.corner[0], (-std::cos(angle) + std::sin(angle)) * k + u, 1e-4f) << quad;
+        EXPECT_NEAR(corner0.corner[1], (-std::sin(angle) - std::cos(angle)) * k + 0.5f, 1e-4f) << quad;
+    }
+}
+
 TEST_F(FontStrokePainterTest, NothingIsDrawnWhenTheRevealIsBelowOnePoint)
 {
     FontStrokePainter painter;

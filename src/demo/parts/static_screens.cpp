@@ -59,7 +59,7 @@ void StaticScreens::paint(StrokeText& text, float aspect)
         return;
     TextPlacement where;
     where.y = kCaptionMiddle;
-    where.capHeight = kCaptionCapHeight;
+    where.capHeight = capHeightOn(kCaptionCapHeight, aspect);
     where.aspect = aspect;
     where.maxWidth = kCaptionWidest;
     text.paint(caption, where, {inkAt(kCaptionInk, presence), fade, kCaptionBrush});
