@@ -4,17 +4,19 @@
 #include "serializer/element_reader.h"
 #include "serializer/exception.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
 
 std::string textOf(const Serializer::Element& element)
 {
-    const TiXmlNode* first = element.node() ? element.node()->FirstChild() : nullptr;
-    const TiXmlText* text = first ? first->ToText() : nullptr;
-    return text ? text->ValueStr() : std::string();
+    const tinyxml2::XMLNode* first = element.node() ? element.node()->FirstChild() : nullptr;
+    const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
+    return text ? std::string(text->Value()) : std::string();
 }
 
 } // namespace
@@ -50,7 +52,10 @@ std::string Config::getString(const char* key) const
 
 int Config::getInt(const char* key) const
 {
-    return std::atoi(getString(key).c_str());
+    // atoi's reading, without its undefined result beyond the int range.
+    const std::string text = getString(key);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 bool Config::isTrue(const char* key) const
