@@ -6,12 +6,12 @@
 #include "corvel/directx/render_target.h"
 #include "platform/d3dx9_tex.h"
 #include "platform/debug_output.h"
+#include "platform/jpeg_codec.h"
 #include "platform/message_queue.h"
 #include "support/graphics_device.h"
 #include "support/quad.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -173,18 +173,19 @@ TEST_F(RenderTargetTest, ScreenshotsAreJpegFilesOfTheBackBuffer)
     saveScreenshot(path.c_str());
     int width = 0;
     int height = 0;
-    int channels = 0;
-    unsigned char* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(rgb, nullptr) << path;
+    std::vector<unsigned char> bgra;
+    const std::vector<unsigned char> jpeg = fileBytes(path);
+    JpegDecoder decoder;
+    ASSERT_TRUE(decoder.decode(jpeg.data(), jpeg.size(), bgra, width, height)) << path << ": " << decoder.error();
     EXPECT_EQ(width, 16);
     EXPECT_EQ(height, 16);
     auto at = [&](int x, int y) {
-        const unsigned char* p = rgb + (y * width + x) * 3;
-        return 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        std::uint32_t color = 0;
+        std::memcpy(&color, bgra.data() + (y * width + x) * 4, 4);
+        return color;
     };
     EXPECT_TRUE(colorsNear(at(8, 2), 0xFF20C040, 12)) << hexColor(at(8, 2));
     EXPECT_TRUE(colorsNear(at(8, 13), 0xFF000000, 12)) << hexColor(at(8, 13));
-    stbi_image_free(rgb);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     std::remove(path.c_str());
     (void)device;

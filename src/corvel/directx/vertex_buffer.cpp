@@ -266,6 +266,7 @@ VertexOffsets VertexBuffer::offsets() const { return record_->offsets; }
 bool VertexBuffer::verticesDirty() const { return record_->verticesDirty; }
 bool VertexBuffer::indicesDirty() const { return record_->indicesDirty; }
 BYTE* VertexBuffer::vertexData() { return record_->vertices.get(); }
+const WORD* VertexBuffer::indexData() const { return record_->indices.get(); }
 void VertexBuffer::markVerticesDirty() { record_->verticesDirty = true; }
 IDirect3DVertexBuffer9* VertexBuffer::deviceBuffer() const { return record_->vertexBuffer; }
 IDirect3DIndexBuffer9* VertexBuffer::deviceIndexBuffer() const { return record_->indexBuffer; }

@@ -83,6 +83,8 @@ public:
     bool indicesDirty() const;
     // The CPU copy for bulk writes; call markVerticesDirty() after writing.
     BYTE* vertexData();
+    // The CPU copy of the indices; null before createIndices.
+    const WORD* indexData() const;
     void markVerticesDirty();
     IDirect3DVertexBuffer9* deviceBuffer() const;
     IDirect3DIndexBuffer9* deviceIndexBuffer() const;
