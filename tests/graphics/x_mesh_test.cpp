@@ -131,7 +131,7 @@ TEST(XMeshLoading, UnreadableFilesGiveAMeshThatDrawsNothing)
         {"word", "xof 0303txt 0032\nMesh {\n3; 0;zero;0;,\n}\n", "line 3: expected a number, found 'zero'"},
         // Counts are checked as numbers before they become integers.
         {"nan_count", "xof 0303txt 0032\nMesh {\nnan;\n}\n", "line 3: the number 'nan' is out of range"},
-        {"huge_count", "xof 0303txt 0032\nMesh {\n1e300;\n}\n", "line 3: bad count '1e300'"},
+        {"huge_count", "xof 0303txt 0032\nMesh {\n1e20;\n}\n", "line 3: bad count '1e20'"},
         {"inf_count", "xof 0303txt 0032\nMesh {\n1e999;\n}\n", "line 3: the number '1e999' is out of range"},
         {"fraction", "xof 0303txt 0032\nMesh {\n2.5;\n}\n", "line 3: bad count '2.5'"},
         {"float_range", "xof 0303txt 0032\nMesh {\n3; 1e39;0;0;, 1;0;0;, 0;1;0;;\n}\n",

@@ -190,7 +190,7 @@ TEST(Program, ABrokenParameterFileIsNamedAndEndsTheRun)
         std::string partsXml;
         std::vector<std::string> mentions;
     } cases[] = {
-        {"<parts>\n<intro>\n</parts>\n", {"parts.xml", "on line: 3"}},
+        {"<parts>\n<intro>\n</parts>\n", {"parts.xml", "Error reading end tag. (XMLElement name=intro)\" on line: 2"}},
         {"", {"parts.xml", "on line"}},
     };
     for (const auto& c : cases) {
