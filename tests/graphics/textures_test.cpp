@@ -10,6 +10,7 @@
 #include "platform/message_queue.h"
 #include "support/graphics_device.h"
 #include "support/quad.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -27,22 +28,26 @@ using namespace tavlin::test;
 
 namespace {
 
-std::string scratch(const std::string& name)
-{
-    return ::testing::TempDir() + "tavlin_graphics_" + name;
-}
+// Files of each test go to a folder of its own.
+class TextureFiles : public ::testing::Test {
+protected:
+    std::string scratch(const std::string& name) const { return dir_.path(name); }
 
-// A 4 x 2 image: first row red, green, blue, white; second row black.
-std::string writeImage(const std::string& name)
-{
-    const unsigned char rgba[4 * 2 * 4] = {
-        255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
-        0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,
-    };
-    const std::string path = scratch(name);
-    stbi_write_png(path.c_str(), 4, 2, 4, rgba, 16);
-    return path;
-}
+    // A 4 x 2 image: first row red, green, blue, white; second row black.
+    std::string writeImage(const std::string& name) const
+    {
+        const unsigned char rgba[4 * 2 * 4] = {
+            255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
+            0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,
+        };
+        const std::string path = scratch(name);
+        stbi_write_png(path.c_str(), 4, 2, 4, rgba, 16);
+        return path;
+    }
+
+private:
+    ScratchDir dir_;
+};
 
 std::vector<unsigned char> fileBytes(const std::string& path)
 {
@@ -57,7 +62,7 @@ std::uint32_t word(const std::vector<unsigned char>& bytes, std::size_t offset)
     return value;
 }
 
-TEST(TextureFiles, LoadWithTheirFullMipChainAndTheFirstRowOnTop)
+TEST_F(TextureFiles, LoadWithTheirFullMipChainAndTheFirstRowOnTop)
 {
     RecordOnlyDevice device;
     const std::string path = writeImage("four_by_two.png");
@@ -85,7 +90,7 @@ TEST(TextureFiles, LoadWithTheirFullMipChainAndTheFirstRowOnTop)
     std::remove(path.c_str());
 }
 
-TEST(TextureFiles, VornTexturesShareAndAFailedLoadKeepsThePreviousTexture)
+TEST_F(TextureFiles, VornTexturesShareAndAFailedLoadKeepsThePreviousTexture)
 {
     RecordOnlyDevice device;
     std::string log;
@@ -124,7 +129,10 @@ protected:
         setTextureMode(TextureMode::COLOR_ONLY, 0);
     }
 
+    std::string scratch(const std::string& name) const { return dir_.path(name); }
+
     HeadlessGlDevice gl_{16, 16};
+    ScratchDir dir_;
 };
 
 TEST_F(RenderTargetTest, MipCopiesFillEveryLevel)

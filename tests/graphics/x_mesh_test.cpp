@@ -4,6 +4,7 @@
 #include "platform/d3dx9_mesh.h"
 #include "platform/debug_output.h"
 #include "support/graphics_device.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +144,9 @@ TEST(XMeshLoading, UnreadableFilesGiveAMeshThatDrawsNothing)
          "line 4: bad count '4097'"},
         {"frames", "xof 0303txt 0032\n" + nestedFrames, "line 66: Frames nested deeper than 64 levels"},
     };
+    ScratchDir dir;
     for (const auto& c : cases) {
-        const std::string path = ::testing::TempDir() + c.name + ".x";
+        const std::string path = dir.path(c.name + std::string(".x"));
         std::ofstream(path) << c.text;
         log.clear();
         XMesh mesh;
