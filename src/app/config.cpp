@@ -4,22 +4,9 @@
 #include "serializer/element_reader.h"
 #include "serializer/exception.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-
-namespace {
-
-std::string textOf(const Serializer::Element& element)
-{
-    const tinyxml2::XMLNode* first = element.node() ? element.node()->FirstChild() : nullptr;
-    const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
-    return text ? std::string(text->Value()) : std::string();
-}
-
-} // namespace
 
 Config& Config::instance()
 {
@@ -36,7 +23,7 @@ void Config::read(Serializer::ElementReader* reader)
     if (config == nullptr)
         throw Serializer::Exception("No \"config\" element.", reader ? reader->path() : std::string());
     while (Serializer::ElementReader* entry = config->nextChild()) {
-        entries_.emplace_back(entry->name(), textOf(*entry));
+        entries_.emplace_back(entry->name(), entry->text());
         debugLog("key:%s value:%s\n", entries_.back().first.c_str(), entries_.back().second.c_str());
     }
 }

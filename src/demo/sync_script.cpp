@@ -5,8 +5,6 @@
 #include "demo/sync_listener.h"
 #include "serializer/serializer.h"
 
-#include <tinyxml2.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -58,14 +56,6 @@ SyncTime parseSyncTime(const char* text)
     return time;
 }
 
-// The text that is the element's first child; empty when there is none.
-std::string textOf(const Serializer::ElementReader& element)
-{
-    const tinyxml2::XMLNode* first = element.node() != nullptr ? element.node()->FirstChild() : nullptr;
-    const tinyxml2::XMLText* text = first != nullptr ? first->ToText() : nullptr;
-    return text != nullptr ? std::string(text->Value()) : std::string();
-}
-
 } // namespace
 
 std::int64_t syncTimeOf(const char* text)
@@ -87,9 +77,9 @@ void SyncScript::load(const char* fileName)
         std::string action;
         while (Serializer::ElementReader* field = cue->nextChild()) {
             if (field->name() == "time")
-                timeText = textOf(*field);
+                timeText = field->text();
             else if (field->name() == "action")
-                action = textOf(*field);
+                action = field->text();
         }
         const SyncTime time = parseSyncTime(timeText.c_str());
         debugLog("%i:%i:%i -> t:%i\n", time.minutes, time.seconds, time.frames, time.milliseconds);
