@@ -16,7 +16,6 @@
 
 #include "output_file.h"
 
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -134,14 +133,6 @@ std::vector<FileStroke> placeStrokes(const Layout& layout, const PictureSpec& sp
         out.push_back(std::move(file));
     }
     return out;
-}
-
-void writePng(const std::string& path, const cv::Mat& image)
-{
-    std::vector<unsigned char> bytes;
-    if (!cv::imencode(".png", image, bytes))
-        throw std::runtime_error(path + ": cannot be encoded");
-    writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 int makePictures(const std::string& layoutPath, const std::string& clipartFolder, const std::string& outFolder,
