@@ -10,6 +10,7 @@
 #include "demo/demo_objects.h"
 #include "demo/demo_part.h"
 #include "demo/paint_parameters.h"
+#include "platform/d3dx9_tex.h"
 #include "frame/show_folder.h"
 #include "support/graphics_device.h"
 #include "support/quad.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,9 +76,9 @@ struct PaintedShow {
     boost::shared_ptr<HalfScene> scene = boost::make_shared<HalfScene>();
     std::unique_ptr<DemoMain::DemoMainImp> imp;
 
-    void build()
+    void build(bool offline = true)
     {
-        imp = std::make_unique<DemoMain::DemoMainImp>(1, true);
+        imp = std::make_unique<DemoMain::DemoMainImp>(1, offline);
         imp->planes = scene;
         imp->build(1);
         imp->start();
@@ -363,6 +365,48 @@ TEST(FramePixels, TheTitleIsPaintedAsDarkStrokesWhereItsLettersAre)
     EXPECT_GT(letters, 0.15f) << "dark strokes where the letters are";
     EXPECT_LT(letters, 0.8f) << "strokes, not a dark block";
     EXPECT_LT(darkShare(titled, 4, 28, 4, 156), 0.01f) << "above the title the paper stays white";
+}
+
+TEST(FramePixels, TheOverlayShowsLightTextOnADarkPanelOverThePicture)
+{
+    // With TAVLIN_SAVE_IMAGES set to a folder the screen is saved there as
+    // overlay.png to look at.
+    constexpr UINT width = 320;
+    constexpr UINT height = 240;
+    PaintedShow show(width, height);
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build(false);
+    // A white picture, so that the panel shows against it.
+    show.scene->pose.color = 0xFFFFFFFFu;
+    show.scene->color = 0xFFFFFFFFu;
+    show.imp->lastReloadError = "fx/parts.xml: Node not found: intro";
+    auto count = [&](const std::vector<std::uint32_t>& pixels, int low, int high) {
+        int n = 0;
+        for (UINT y = 12; y < 60; ++y)
+            for (UINT x = 16; x < width - 16; ++x) {
+                const std::uint32_t p = pixels[y * width + x];
+                const int light = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+                n += light >= low && light <= high ? 1 : 0;
+            }
+        return n;
+    };
+    const auto plain = show.settle(2);
+    show.imp->overlay->shown = true;
+    const auto shown = show.settle(1);
+    if (const char* folder = std::getenv("TAVLIN_SAVE_IMAGES")) {
+        IDirect3DSurface9* surface = nullptr;
+        if (SUCCEEDED(show.device.device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) {
+            D3DXSaveSurfaceToFileA((std::string(folder) + "/overlay.png").c_str(), D3DXIFF_PNG, surface, nullptr,
+                                   nullptr);
+            surface->Release();
+        }
+    }
+
+    const int area = static_cast<int>((60 - 12) * (width - 32));
+    EXPECT_LT(count(plain, 0, 80), area / 50) << "no panel without the overlay";
+    EXPECT_GT(count(shown, 0, 80), area / 2) << "the dark panel";
+    EXPECT_GT(count(shown, 170, 255), area / 50) << "light text on it";
 }
 
 } // namespace

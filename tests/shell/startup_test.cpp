@@ -291,6 +291,10 @@ TEST(Program, FatalErrorsDuringTheRunEndItWithStatusOne)
     } cases[] = {
         {"raster font without its magic", {{"font/kartika.tab", "NOTAFONT and then some bytes"}}, "small.xml",
          {"FontCoords: Invalid font def file. \"font//kartika.tab\" does not start with \"FONTRAST\"."}},
+        {"stroke font with an empty grid", {{"data/font.txt", "A\r....\r;\rEOF\r"}}, "small.xml",
+         {"Character data contains no stroke information. \"data//font.txt\""}},
+        {"raster font page that is not an image", {{"font/kartika000.tga", "not an image"}}, "small.xml",
+         {"font//kartika000.tga: the texture page is missing or cannot be read."}},
         {"include that cannot be loaded", {{"fx/parts.xml", includingParts}}, "small.xml",
          {"XML: Cannot include \"fx/missing.xml\": Cannot open the file (No such file or directory)."}},
         // A file where the frames folder should be: no frame can be saved.
