@@ -11,7 +11,8 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libtinyxml-dev libboost-dev libopencv-dev libmp3lame-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-dev openclipart-svg
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev libturbojpeg0-dev
 )
 
 install_missing_packages() {

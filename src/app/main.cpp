@@ -1,6 +1,7 @@
 // Process entry: the arguments, joined with single spaces, are the command
 // line of the program (the configuration file's name).
 #include "app/command_line.h"
+#include "app/unexpected_exception.h"
 #include "app/win_main.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         return reportError(error);
     } catch (...) {
-        std::fputs("Tavlin: unexpected failure.\n", stderr);
+        std::fprintf(stderr, "Tavlin: unexpected failure: %s\n", describeCurrentException().c_str());
         return 1;
     }
 }

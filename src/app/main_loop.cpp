@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 
+#include "app/debug_log.h"
 #include "app/shell_state.h"
 #include "demo/demo_clock.h"
 #include "demo/demo_main.h"
@@ -25,6 +26,7 @@ FrameSource& demoFrameSource()
 
 void runMainLoop(FrameSource& source)
 {
+    long frames = 0;
     while (!g_quit) {
         MSG message;
         if (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -34,6 +36,7 @@ void runMainLoop(FrameSource& source)
             DispatchMessageA(&message);
             continue;
         }
+        ++frames;
         if (!source.frame(!g_spaceHeld))
             g_quit = true;
         Sleep(10);
@@ -43,4 +46,6 @@ void runMainLoop(FrameSource& source)
             break;
         }
     }
+    debugLog("The run ends after %ld frames at demo time %lld ms.\n", frames,
+             static_cast<long long>(source.demoTime()));
 }

@@ -21,5 +21,6 @@ public:
 // The running demo (g_demo) and the demo clock.
 FrameSource& demoFrameSource();
 
-// Runs until the run ends (entered only while g_quit is false).
+// Runs until the run ends (entered only while g_quit is false), then says
+// in the debug log how many frames it drew and where the clock stood.
 void runMainLoop(FrameSource& source);

@@ -2,6 +2,7 @@
 
 #include "platform/d3d9_device.h"
 #include "platform/file_path.h"
+#include "platform/jpeg_codec.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,11 +65,23 @@ std::vector<BYTE> halve(const std::vector<BYTE>& pixels, UINT width, UINT height
     return half;
 }
 
+constexpr int kJpegQuality = 92;
+
 // Encodes B, G, R, A pixels (top row first) in an image file format.
 bool encodeImage(D3DXIMAGE_FILEFORMAT format, const BYTE* bgra, UINT width, UINT height, bool opaque,
                  std::vector<unsigned char>& out)
 {
-    const int channels = (format == D3DXIFF_JPG || opaque) ? 3 : 4;
+    if (format == D3DXIFF_JPG) {
+        static JpegEncoder encoder;
+        const int w = static_cast<int>(width);
+        if (!encoder.encode(bgra, w, static_cast<int>(height), w * 4, kJpegQuality)) {
+            gfxLog("JPEG encoding failed: %s\n", encoder.error().c_str());
+            return false;
+        }
+        out.assign(encoder.data(), encoder.data() + encoder.size());
+        return true;
+    }
+    const int channels = opaque ? 3 : 4;
     std::vector<unsigned char> pixels(std::size_t{width} * height * channels);
     for (std::size_t i = 0, n = std::size_t{width} * height; i < n; ++i) {
         pixels[i * channels + 0] = bgra[i * 4 + 2];
@@ -77,7 +93,7 @@ bool encodeImage(D3DXIMAGE_FILEFORMAT format, const BYTE* bgra, UINT width, UINT
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     switch (format) {
-    case D3DXIFF_JPG: return stbi_write_jpg_to_func(appendBytes, &out, w, h, channels, pixels.data(), 92) != 0;
+    case D3DXIFF_JPG: break;
     case D3DXIFF_PNG:
         return stbi_write_png_to_func(appendBytes, &out, w, h, channels, pixels.data(), w * channels) != 0;
     case D3DXIFF_BMP: return stbi_write_bmp_to_func(appendBytes, &out, w, h, channels, pixels.data()) != 0;
@@ -131,6 +147,64 @@ std::vector<unsigned char> encodeDds(UINT width, UINT height, const std::vector<
     return out;
 }
 
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// B, G, R, A pixels of an image file: JPEG through libjpeg-turbo, the
+// other formats (PNG, TGA, BMP) through stb. Sizes are checked against the
+// limits from the header before any pixel memory is taken.
+bool decodeImageFile(const std::string& path, std::vector<BYTE>& pixels, int& width, int& height,
+                     std::string& reason)
+{
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes)) {
+        reason = "cannot open the file";
+        return false;
+    }
+    if (looksLikeJpeg(bytes.data(), bytes.size())) {
+        JpegDecoder decoder;
+        if (decoder.decode(bytes.data(), bytes.size(), pixels, width, height))
+            return true;
+        reason = decoder.error();
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        reason = "file too large";
+        return false;
+    }
+    const int length = static_cast<int>(bytes.size());
+    int channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+        reason = stbi_failure_reason();
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        std::int64_t{width} * height > kMaxImagePixels) {
+        reason = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large";
+        return false;
+    }
+    stbi_uc* rgba = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
+    if (!rgba) {
+        reason = stbi_failure_reason();
+        return false;
+    }
+    pixels.resize(std::size_t(width) * height * 4);
+    for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i) {
+        pixels[i * 4 + 0] = rgba[i * 4 + 2];
+        pixels[i * 4 + 1] = rgba[i * 4 + 1];
+        pixels[i * 4 + 2] = rgba[i * 4 + 0];
+        pixels[i * 4 + 3] = rgba[i * 4 + 3];
+    }
+    stbi_image_free(rgba);
+    return true;
+}
+
 } // namespace
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
@@ -157,20 +231,12 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR fileName, ID
     const std::string path = nativePath(fileName);
     int width = 0;
     int height = 0;
-    int channels = 0;
-    stbi_uc* rgba = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!rgba) {
-        gfxLog("could not read image \"%s\": %s\n", path.c_str(), stbi_failure_reason());
+    std::vector<BYTE> pixels;
+    std::string reason;
+    if (!decodeImageFile(path, pixels, width, height, reason)) {
+        gfxLog("could not read image \"%s\": %s\n", path.c_str(), reason.c_str());
         return D3DXERR_INVALIDDATA;
     }
-    std::vector<BYTE> pixels(std::size_t(width) * height * 4);
-    for (std::size_t i = 0, n = std::size_t(width) * height; i < n; ++i) {
-        pixels[i * 4 + 0] = rgba[i * 4 + 2];
-        pixels[i * 4 + 1] = rgba[i * 4 + 1];
-        pixels[i * 4 + 2] = rgba[i * 4 + 0];
-        pixels[i * 4 + 3] = rgba[i * 4 + 3];
-    }
-    stbi_image_free(rgba);
 
     IDirect3DTexture9* created = nullptr;
     const HRESULT result = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 0, 0,

@@ -1,4 +1,5 @@
-// The one place where the stb image reader and writer are compiled.
+// The one place where the stb image reader and writer are compiled. JPEG is
+// left out of both: libjpeg-turbo reads and writes it (platform/jpeg_codec).
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -8,6 +9,7 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_JPEG
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stb_image_write.h>

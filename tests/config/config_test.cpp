@@ -123,9 +123,31 @@ TEST(Config, DocumentWithoutConfigElementThrowsNamingTheFile)
     EXPECT_TRUE(config.entries().empty());
 }
 
-TEST(Config, InstanceIsOneProcessWideObject)
+// What the start-up reads into the process-wide settings is what every
+// later reader of them sees (the window size, the scale, the capturer's
+// mouse button are all read long after the file).
+int scaleSeenLater()
 {
-    EXPECT_EQ(&Config::instance(), &Config::instance());
+    return Config::instance().getInt("resScale");
+}
+
+TEST(Config, InstanceKeepsWhatWasReadIntoItForLaterReaders)
+{
+    ScratchDir dir;
+    dir.write("bv_config.xml", "<config><resScale>3</resScale><windowed>true</windowed></config>");
+    {
+        Serializer::DocumentFileReader reader(dir.path("bv_config.xml"));
+        Config::instance().read(&reader);
+    }
+    EXPECT_EQ(scaleSeenLater(), 3);
+    EXPECT_TRUE(Config::instance().isTrue("windowed"));
+    EXPECT_EQ(Config::instance().entries().size(), 2u);
+
+    // Leave the settings empty for the other tests of this program.
+    dir.write("empty.xml", "<config></config>");
+    Serializer::DocumentFileReader empty(dir.path("empty.xml"));
+    Config::instance().read(&empty);
+    EXPECT_EQ(scaleSeenLater(), 0);
 }
 
 TEST(DebugLog, FormatsAndCutsAtTheBufferSize)

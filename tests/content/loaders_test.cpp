@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -67,10 +68,7 @@ TEST_F(StagedMedia, TexturesLoadAtTheirSizesTopRowFirst)
 TEST_F(StagedMedia, SkySphereLoadsAsOneGroupWithNormalsAndTextureCoordinates)
 {
     corvel::directx::XMesh mesh;
-    const HRESULT result = mesh.load("x\\skysphere_4.X");
-    if (result == E_NOTIMPL)
-        GTEST_SKIP() << "the graphics layer does not read .X files yet";
-    ASSERT_TRUE(SUCCEEDED(result));
+    ASSERT_EQ(mesh.load("x\\skysphere_4.X"), D3D_OK);
     ASSERT_TRUE(mesh.loaded());
     EXPECT_EQ(mesh.attributeGroupCount(), 1u);
     EXPECT_EQ(mesh.mesh()->GetNumVertices(), 17u * 33u);
@@ -83,20 +81,34 @@ TEST_F(StagedMedia, SkySphereLoadsAsOneGroupWithNormalsAndTextureCoordinates)
 TEST_F(StagedMedia, StrokeFontLoadsEveryCharacterOfTheShow)
 {
     StrokeFont font;
-    ASSERT_TRUE(font.load("data//font.txt"));
-    for (const char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-:"))
-        EXPECT_FALSE(font.character(static_cast<unsigned char>(c)).strokes.empty()) << c;
+    ASSERT_TRUE(font.load(kStrokeFontFile));
+    std::string wanted = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,!?-':;()/+";
+    wanted += static_cast<char>(0xC4); // the Nordic letters of the show's texts
+    wanted += static_cast<char>(0xD6);
+    wanted += static_cast<char>(0xC5);
+    for (const char c : wanted) {
+        const StrokeCharacter& character = font.character(static_cast<unsigned char>(c));
+        EXPECT_FALSE(character.strokes.empty()) << c;
+        // Narrow marks ("!", ":") stand in column 0: width 0 is right for them.
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            EXPECT_GT(character.width, 0.0f) << c;
+        }
+        EXPECT_LE(character.width, 0.07f) << c;
+    }
+    EXPECT_GT(font.character('W').width, font.character('I').width);
 }
 
 TEST_F(StagedMedia, RasterFontLoadsWithItsPages)
 {
     RasterFont font;
     ASSERT_TRUE(font.load("font//kartika"));
+    ASSERT_GE(font.definition.pageCount, 1);
     EXPECT_EQ(font.pages.size(), font.definition.pageCount);
     for (const RasterFontPage& page : font.pages) {
         ASSERT_NE(page.texture.texture(), nullptr);
         EXPECT_FLOAT_EQ(page.inverseWidth, 1.0f / 512.0f);
     }
+    EXPECT_GT(font.definition.glyphCount, 90);
     EXPECT_EQ(font.definition.glyphs.size(), font.definition.glyphCount);
     EXPECT_EQ(font.definition.fallback.code(), '!');
     EXPECT_EQ(font.definition.glyphs.count('A'), 1u);

@@ -64,8 +64,6 @@ Mp3Summary walkFrames(const std::string& bytes)
 
 TEST(Music, IsA175SecondStereoMp3At44100Hz)
 {
-    if (!sourceHasGenerator("music"))
-        GTEST_SKIP() << "the music generator (tools/music) is not in the tree yet";
     const std::string bytes = readFileBytes("sound/trelmassa.mp3");
     ASSERT_FALSE(bytes.empty()) << "sound/trelmassa.mp3 is missing";
     const Mp3Summary mp3 = walkFrames(bytes);

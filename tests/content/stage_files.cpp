@@ -26,9 +26,3 @@ std::string readFileBytes(const std::string& path)
 }
 
 bool fileExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
-
-bool sourceHasGenerator(const std::string& name)
-{
-    const std::filesystem::path root = std::filesystem::path(TAVLIN_FIXTURES_DIR).parent_path().parent_path();
-    return std::filesystem::is_regular_file(root / "tools" / name / "CMakeLists.txt");
-}

@@ -18,6 +18,3 @@ DecodedImage decodeImage(const std::string& path);
 
 std::string readFileBytes(const std::string& path);
 bool fileExists(const std::string& path);
-
-// Whether the source tree holds a generator folder tools/<name>.
-bool sourceHasGenerator(const std::string& name);

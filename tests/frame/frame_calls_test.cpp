@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tavlin::test;
@@ -22,21 +25,6 @@ using namespace tavlin::test;
 namespace {
 
 constexpr int kCellWidth = 512;
-
-// Techniques set on the frame effect between two calls.
-std::vector<std::string> techniquesIn(const D3DCallLog& log)
-{
-    std::vector<std::string> names;
-    for (const D3DCall& call : log.calls())
-        if (call.kind == D3DCallKind::EffectSetTechnique)
-            names.push_back(call.name);
-    return names;
-}
-
-bool contains(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 struct RecordedShow {
     explicit RecordedShow(int scale = 1) : device(64, 48), demo(scale, true) {}
@@ -99,19 +87,92 @@ TEST(FrameCalls, TargetSizesFollowTheResolutionScale)
     }
 }
 
-TEST(FrameCalls, DisplayModesShowATargetWithoutThePaintPass)
+// One frame told by its calls: which target each pass of the frame effect
+// draws into, with its technique, and what each draw on the back buffer
+// shows on stages 0 and 1; then the present. The scene's own drawing into
+// the strip is left out.
+std::vector<std::string> frameSteps(RecordedShow& show)
 {
+    auto& imp = show.imp();
+    auto surfaceOf = [](IDirect3DTexture9* texture) {
+        IDirect3DSurface9* surface = nullptr;
+        texture->GetSurfaceLevel(0, &surface);
+        surface->Release();
+        return static_cast<const void*>(surface);
+    };
+    IDirect3DSurface9* backBuffer = nullptr;
+    show.device.device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    backBuffer->Release();
+    const std::vector<std::pair<const void*, std::string>> targets = {
+        {surfaceOf(imp.historyStrip->texture()), "strip"},
+        {surfaceOf(imp.blurTarget->texture()), "blur target"},
+        {surfaceOf(imp.paintTarget->texture()), "paint target"},
+        {backBuffer, "back buffer"},
+    };
+    const std::vector<std::pair<const void*, std::string>> textures = {
+        {nullptr, "nothing"},
+        {imp.historyStrip->texture(), "strip"},
+        {imp.blurTarget->texture(), "blur target"},
+        {imp.blurTarget->mipTexture().texture(), "blur mips"},
+        {imp.paintTarget->texture(), "paint target"},
+        {imp.canvasTexture.texture(), "paper"},
+        {imp.videoTexture.texture(), "video"},
+    };
+    auto nameOf = [](const auto& names, const void* object) {
+        for (const auto& [known, name] : names)
+            if (known == object)
+                return name;
+        return std::string("something else");
+    };
+
+    std::vector<std::string> steps;
+    std::string target = "back buffer";
+    const void* stage[2] = {nullptr, nullptr};
+    for (const D3DCall& call : show.device.log().calls()) {
+        switch (call.kind) {
+        case D3DCallKind::SetRenderTarget:
+            if (call.a == 0)
+                target = nameOf(targets, call.object);
+            break;
+        case D3DCallKind::SetTexture:
+            if (call.a < 2)
+                stage[call.a] = call.object;
+            break;
+        case D3DCallKind::EffectSetTechnique:
+            if (call.object == imp.effect.effect())
+                steps.push_back(target + ": " + call.name);
+            break;
+        case D3DCallKind::DrawPrimitive:
+        case D3DCallKind::DrawIndexedPrimitive:
+            if (target == "back buffer")
+                steps.push_back("draw " + nameOf(textures, stage[0]) + " over " + nameOf(textures, stage[1]));
+            break;
+        case D3DCallKind::Present: steps.push_back("present"); break;
+        default: break;
+        }
+    }
+    return steps;
+}
+
+TEST(FrameCalls, DisplayModesShowTheirTargetAfterTheSamePasses)
+{
+    // 0 composes the paint with the paper; 1 and 2 show the blur and the
+    // paint target as they are, without the "Paint" pass.
+    const std::vector<std::string> before = {"blur target: Blur", "paint target: LodBlur"};
+    const std::vector<std::vector<std::string>> shown = {
+        {"back buffer: Paint", "draw paint target over paper", "present"},
+        {"draw blur target over nothing", "present"},
+        {"draw paint target over nothing", "present"},
+    };
     RecordedShow show;
     show.demo.start();
     for (int mode : {0, 1, 2}) {
         show.demo.displayMode() = mode;
         show.device.log().clear();
         show.demo.frame(true);
-        const auto techniques = techniquesIn(show.device.log());
-        EXPECT_TRUE(contains(techniques, "Blur")) << mode;
-        EXPECT_TRUE(contains(techniques, "LodBlur")) << mode;
-        EXPECT_EQ(contains(techniques, "Paint"), mode == 0) << mode;
-        EXPECT_EQ(show.device.log().count(D3DCallKind::Present), 1u) << mode;
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), shown[mode].begin(), shown[mode].end());
+        EXPECT_EQ(frameSteps(show), expected) << "display mode " << mode;
     }
 }
 
@@ -141,6 +202,68 @@ TEST(FrameCalls, VeilClosesInTwoAndAHalfSecondsAndEndsTheRun)
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 66);
     EXPECT_FLOAT_EQ(show.imp().fadeOut, 1.0f);
+}
+
+// The veil is white added onto the picture at the strength it has reached,
+// give or take 20 % from frame to frame.
+TEST(FrameCalls, VeilIsWhiteAddedOnTopFlickeringWithinTwentyPercent)
+{
+    RecordedShow show;
+    show.folder.writeCues("<s><time>0:0:1</time><action>FADE_OUT</action></s>");
+    show.demo.start();
+    auto& imp = show.imp();
+    double lowest = 2.0;
+    double highest = 0.0;
+    int judged = 0;
+    while (imp.running && judged < 200) {
+        const float strength = imp.fadeOut;
+        show.device.log().clear();
+        show.demo.frame(true);
+        if (strength < 0.2f)
+            continue;
+        ++judged;
+        // The veil is the frame's last draw, with the blend it set.
+        const std::vector<D3DCall>& calls = show.device.log().calls();
+        DWORD blendEnabled = 0;
+        DWORD sourceBlend = 0;
+        DWORD destinationBlend = 0;
+        DWORD lastDrawBlend[3] = {};
+        for (const D3DCall& call : calls) {
+            if (call.kind == D3DCallKind::SetRenderState && call.a == D3DRS_ALPHABLENDENABLE)
+                blendEnabled = call.b;
+            if (call.kind == D3DCallKind::SetRenderState && call.a == D3DRS_SRCBLEND)
+                sourceBlend = call.b;
+            if (call.kind == D3DCallKind::SetRenderState && call.a == D3DRS_DESTBLEND)
+                destinationBlend = call.b;
+            if (call.kind == D3DCallKind::DrawPrimitive || call.kind == D3DCallKind::DrawIndexedPrimitive) {
+                lastDrawBlend[0] = blendEnabled;
+                lastDrawBlend[1] = sourceBlend;
+                lastDrawBlend[2] = destinationBlend;
+            }
+        }
+        EXPECT_EQ(lastDrawBlend[0], static_cast<DWORD>(TRUE)) << "added onto the picture";
+        EXPECT_EQ(lastDrawBlend[1], static_cast<DWORD>(D3DBLEND_ONE));
+        EXPECT_EQ(lastDrawBlend[2], static_cast<DWORD>(D3DBLEND_ONE));
+
+        auto& quad = imp.screenQuad;
+        for (int vertex = 0; vertex < 4; ++vertex) {
+            D3DCOLOR colour = 0;
+            std::memcpy(&colour, quad.vertexData() + vertex * quad.stride() + quad.offsets().diffuse, 4);
+            const std::uint32_t red = colour >> 16 & 0xFF;
+            EXPECT_EQ(colour >> 24, 0xFFu);
+            EXPECT_EQ(colour >> 8 & 0xFF, red) << "white";
+            EXPECT_EQ(colour & 0xFF, red) << "white";
+            // Each channel is 255 x strength x (0.8 ... 1.2), truncated.
+            const double ratio = red / (255.0 * strength);
+            EXPECT_GE(ratio, 0.8 - 1.0 / (255.0 * strength)) << "strength " << strength;
+            EXPECT_LE(ratio, 1.2) << "strength " << strength;
+            lowest = std::min(lowest, ratio);
+            highest = std::max(highest, ratio);
+        }
+    }
+    EXPECT_GE(judged, 40);
+    EXPECT_LT(lowest, 0.95) << "the veil flickers darker";
+    EXPECT_GT(highest, 1.05) << "the veil flickers brighter";
 }
 
 TEST(FrameCalls, HeldVeilDrawsNothingAndTheRunGoesOn)

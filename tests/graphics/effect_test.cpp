@@ -5,6 +5,7 @@
 #include "platform/d3dx9_effect.h"
 #include "platform/debug_output.h"
 #include "support/graphics_device.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -143,25 +144,18 @@ protected:
     {
         previousSink_ = setDebugOutputSink([this](const char* text) { log_ += text; });
     }
-    void TearDown() override
-    {
-        setDebugOutputSink(previousSink_);
-        for (const std::string& file : files_)
-            std::remove(file.c_str());
-    }
+    void TearDown() override { setDebugOutputSink(previousSink_); }
 
     std::string writeFile(const std::string& name, const std::string& text)
     {
-        const std::string path = ::testing::TempDir() + name;
-        std::ofstream(path) << text;
-        files_.push_back(path);
-        return path;
+        dir_.write(name, text);
+        return dir_.path(name);
     }
 
     RecordOnlyDevice device_;
     std::string log_;
     DebugOutputSink previousSink_;
-    std::vector<std::string> files_;
+    ScratchDir dir_;
 };
 
 TEST_F(DxShaderTest, AFailedLoadThrowsTheErrorTextAndLeavesNoEffect)

@@ -6,12 +6,13 @@
 #include "corvel/directx/render_target.h"
 #include "platform/d3dx9_tex.h"
 #include "platform/debug_output.h"
+#include "platform/jpeg_codec.h"
 #include "platform/message_queue.h"
 #include "support/graphics_device.h"
 #include "support/quad.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdio>
@@ -27,22 +28,26 @@ using namespace tavlin::test;
 
 namespace {
 
-std::string scratch(const std::string& name)
-{
-    return ::testing::TempDir() + "tavlin_graphics_" + name;
-}
+// Files of each test go to a folder of its own.
+class TextureFiles : public ::testing::Test {
+protected:
+    std::string scratch(const std::string& name) const { return dir_.path(name); }
 
-// A 4 x 2 image: first row red, green, blue, white; second row black.
-std::string writeImage(const std::string& name)
-{
-    const unsigned char rgba[4 * 2 * 4] = {
-        255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
-        0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,
-    };
-    const std::string path = scratch(name);
-    stbi_write_png(path.c_str(), 4, 2, 4, rgba, 16);
-    return path;
-}
+    // A 4 x 2 image: first row red, green, blue, white; second row black.
+    std::string writeImage(const std::string& name) const
+    {
+        const unsigned char rgba[4 * 2 * 4] = {
+            255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255,
+            0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,   0, 0, 0, 255,
+        };
+        const std::string path = scratch(name);
+        stbi_write_png(path.c_str(), 4, 2, 4, rgba, 16);
+        return path;
+    }
+
+private:
+    ScratchDir dir_;
+};
 
 std::vector<unsigned char> fileBytes(const std::string& path)
 {
@@ -57,7 +62,7 @@ std::uint32_t word(const std::vector<unsigned char>& bytes, std::size_t offset)
     return value;
 }
 
-TEST(TextureFiles, LoadWithTheirFullMipChainAndTheFirstRowOnTop)
+TEST_F(TextureFiles, LoadWithTheirFullMipChainAndTheFirstRowOnTop)
 {
     RecordOnlyDevice device;
     const std::string path = writeImage("four_by_two.png");
@@ -85,7 +90,7 @@ TEST(TextureFiles, LoadWithTheirFullMipChainAndTheFirstRowOnTop)
     std::remove(path.c_str());
 }
 
-TEST(TextureFiles, VornTexturesShareAndAFailedLoadKeepsThePreviousTexture)
+TEST_F(TextureFiles, VornTexturesShareAndAFailedLoadKeepsThePreviousTexture)
 {
     RecordOnlyDevice device;
     std::string log;
@@ -124,7 +129,10 @@ protected:
         setTextureMode(TextureMode::COLOR_ONLY, 0);
     }
 
+    std::string scratch(const std::string& name) const { return dir_.path(name); }
+
     HeadlessGlDevice gl_{16, 16};
+    ScratchDir dir_;
 };
 
 TEST_F(RenderTargetTest, MipCopiesFillEveryLevel)
@@ -173,18 +181,19 @@ TEST_F(RenderTargetTest, ScreenshotsAreJpegFilesOfTheBackBuffer)
     saveScreenshot(path.c_str());
     int width = 0;
     int height = 0;
-    int channels = 0;
-    unsigned char* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(rgb, nullptr) << path;
+    std::vector<unsigned char> bgra;
+    const std::vector<unsigned char> jpeg = fileBytes(path);
+    JpegDecoder decoder;
+    ASSERT_TRUE(decoder.decode(jpeg.data(), jpeg.size(), bgra, width, height)) << path << ": " << decoder.error();
     EXPECT_EQ(width, 16);
     EXPECT_EQ(height, 16);
     auto at = [&](int x, int y) {
-        const unsigned char* p = rgb + (y * width + x) * 3;
-        return 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        std::uint32_t color = 0;
+        std::memcpy(&color, bgra.data() + (y * width + x) * 4, 4);
+        return color;
     };
     EXPECT_TRUE(colorsNear(at(8, 2), 0xFF20C040, 12)) << hexColor(at(8, 2));
     EXPECT_TRUE(colorsNear(at(8, 13), 0xFF000000, 12)) << hexColor(at(8, 13));
-    stbi_image_free(rgb);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     std::remove(path.c_str());
     (void)device;

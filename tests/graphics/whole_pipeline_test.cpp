@@ -12,6 +12,7 @@
 #include "corvel/directx/vorn_texture.h"
 #include "corvel/directx/x_mesh.h"
 #include "support/graphics_device.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -49,8 +50,9 @@ TEST(WholePipeline, AFrameThroughTheStandInLandsOnTheScreen)
     HeadlessGlDevice gl(32, 32);
     if (!gl.ok())
         GTEST_SKIP() << gl.reason();
-    const std::string image = ::testing::TempDir() + "tavlin_pipeline.png";
-    const std::string effectFile = ::testing::TempDir() + "tavlin_pipeline.fx";
+    ScratchDir dir;
+    const std::string image = dir.path("pipeline.png");
+    const std::string effectFile = dir.path("pipeline.fx");
     // 2 x 1 image: red on the left, blue on the right.
     const unsigned char rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
     stbi_write_png(image.c_str(), 2, 1, 4, rgba, 8);
@@ -139,8 +141,6 @@ TEST(WholePipeline, AFrameThroughTheStandInLandsOnTheScreen)
     EXPECT_TRUE(colorsNear(at(12, 16), 0xFF0000FF, 4)) << hexColor(at(12, 16));
     // The sprite: blue at half alpha over black.
     EXPECT_TRUE(colorsNear(at(24, 8), 0xFF000080, 4)) << hexColor(at(24, 8));
-    std::remove(image.c_str());
-    std::remove(effectFile.c_str());
 }
 
 } // namespace

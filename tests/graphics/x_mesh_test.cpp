@@ -4,6 +4,7 @@
 #include "platform/d3dx9_mesh.h"
 #include "platform/debug_output.h"
 #include "support/graphics_device.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,9 @@ TEST(XMeshLoading, UnreadableFilesGiveAMeshThatDrawsNothing)
          "MeshTextureCoords has 2 entries for 3 vertices"},
         {"word", "xof 0303txt 0032\nMesh {\n3; 0;zero;0;,\n}\n", "line 3: expected a number, found 'zero'"},
     };
+    ScratchDir dir;
     for (const auto& c : cases) {
-        const std::string path = ::testing::TempDir() + c.name + ".x";
+        const std::string path = dir.path(c.name + std::string(".x"));
         std::ofstream(path) << c.text;
         log.clear();
         XMesh mesh;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "music/instruments.h"
 
@@ -22,13 +24,43 @@ NoteEvent noteAt(long long start, long long length) {
     return note;
 }
 
+// How long a note of the default patch sounds, worked out by hand: drums
+// and bells ring for 1.1 x their decay (0.3 s: 14553 samples) however short
+// the note; the held instruments play the note, then 1.1 x their release
+// (0.2 s: 9702 samples); the riser and the swell fade out over 0.01 s (441).
+struct Span {
+    Instrument instrument;
+    long long shortNote; // after a note of 441 samples (10 ms)
+    long long longNote;  // after a note of 22050 samples (0.5 s)
+};
+const Span kSpans[] = {
+    {Instrument::Kick, 14553, 22050},   {Instrument::Snare, 14553, 22050}, {Instrument::Hat, 14553, 22050},
+    {Instrument::Crash, 14553, 22050},  {Instrument::Impact, 14553, 22050}, {Instrument::Bell, 14553, 22050},
+    {Instrument::Sub, 10143, 31752},    {Instrument::Reese, 10143, 31752}, {Instrument::Pad, 10143, 31752},
+    {Instrument::Lead, 10143, 31752},   {Instrument::Pluck, 10143, 31752}, {Instrument::Drone, 10143, 31752},
+    {Instrument::Riser, 882, 22491},    {Instrument::Swell, 882, 22491},
+};
+
+TEST(Instruments, NotesSoundForTheirSpan) {
+    static_assert(std::size(kSpans) == std::size(kAll), "every instrument has its span");
+    for (const Span& span : kSpans) {
+        Patch patch{.instrument = span.instrument};
+        for (const auto& [length, expected] : {std::pair{441LL, span.shortNote}, std::pair{22050LL, span.longNote}}) {
+            StereoBuffer out(kSampleRate * 2);
+            const NoteEvent note = noteAt(1000, length);
+            EXPECT_EQ(renderNote(patch, note, out), 1000 + expected)
+                << "instrument " << static_cast<int>(span.instrument) << ", note of " << length << " samples";
+        }
+    }
+}
+
 TEST(Instruments, EveryInstrumentSoundsWithinItsSpanAndStaysFinite) {
     for (Instrument instrument : kAll) {
         Patch patch{.instrument = instrument};
         StereoBuffer out(kSampleRate * 4);
         NoteEvent note = noteAt(kSampleRate / 2, kSampleRate / 2);
         long long end = renderNote(patch, note, out);
-        EXPECT_EQ(end, note.start + noteSpan(patch, note));
+        EXPECT_GT(end, note.start);
         float peak = 0.0f;
         for (std::size_t i = 0; i < out.frames(); ++i) {
             ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "music/score.h"
 #include "music/sequencer.h"
@@ -57,7 +59,33 @@ TEST(Sequencer, TheShowSectionsStartOnTheirTimes) {
     EXPECT_EQ(sectionStartSample(score, score.sections.size()), 175 * kSampleRate);
     EXPECT_GT(totalFrames(score), 175 * kSampleRate);
     EXPECT_LT(totalFrames(score), 176 * kSampleRate);
-    EXPECT_NO_THROW(sequence(score));
+
+    const std::vector<TrackNotes> notes = sequence(score);
+    auto startsOf = [&](const std::string& name) {
+        std::vector<long long> starts;
+        for (const TrackNotes& track : notes)
+            if (score.tracks[track.track].name == name)
+                for (const NoteEvent& note : track.notes)
+                    starts.push_back(note.start);
+        return starts;
+    };
+    // The crash marks the start of every loud section and every eighth bar
+    // of the two long ones: bombing has 24 bars over 34 s, blood 25 over
+    // 35 s (1.4 s a bar).
+    const double crashSeconds[] = {26.0, 40.0, 40.0 + 8 * 34.0 / 24, 40.0 + 16 * 34.0 / 24, 74.0, 112.7, 126.7,
+        126.7 + 8 * 1.4, 126.7 + 16 * 1.4, 161.7};
+    std::vector<long long> crashes;
+    for (double seconds : crashSeconds)
+        crashes.push_back(std::llround(seconds * kSampleRate));
+    EXPECT_EQ(startsOf("crash"), crashes);
+    // The quiet sections open with their own first notes: the drone at the
+    // very start, the keys of the pictures at 86 s.
+    const std::vector<long long> drone = startsOf("drone");
+    ASSERT_FALSE(drone.empty());
+    EXPECT_EQ(drone.front(), 0);
+    const std::vector<long long> keys = startsOf("keys");
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front(), std::llround(86.0 * kSampleRate));
 }
 
 TEST(Sequencer, PatternsBecomeNotesWithHoldsRestsChordsAndAccents) {

@@ -200,19 +200,3 @@ TEST_F(StrokeFontTest, RasterFontLoadsItsPages)
     EXPECT_EQ(font.pages[0].inverseWidth, 0.0f);
 }
 
-TEST_F(StrokeFontTest, TheShowsFontsLoad)
-{
-    StrokeFont font;
-    ASSERT_TRUE(font.load(kStrokeFontFile));
-    for (unsigned char c : std::string("AZ09.!?"))
-        EXPECT_FALSE(font.character(c).strokes.empty()) << c;
-    EXPECT_GT(font.character('W').width, font.character('I').width);
-
-    RasterFont raster;
-    ASSERT_TRUE(raster.load("font//kartika"));
-    EXPECT_GT(raster.definition.glyphCount, 90);
-    EXPECT_EQ(raster.definition.fallback.code(), '!');
-    ASSERT_EQ(raster.pages.size(), raster.definition.pageCount);
-    for (const RasterFontPage& page : raster.pages)
-        EXPECT_GT(page.inverseWidth, 0.0f);
-}

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -51,18 +54,123 @@ TEST(GroundGenerator, Grows27CentreAnd540FieldStrokesOfAtMostSevenPoints)
     EXPECT_EQ(g.centre(26).pointCount(), 6);
 }
 
-TEST(GroundGenerator, ExactColoursAndDrawCount)
+// The colours of the ground worked out again from their definition, apart
+// from the generator: the same draws in the same order (positions and sizes
+// only consume their draws), the colour arithmetic written out here.
+class GroundColourModel {
+public:
+    // Colours of the A and B field points of one column, by rank.
+    struct Column {
+        std::uint32_t a[kGroundFieldRanks];
+        std::uint32_t b[kGroundFieldRanks];
+    };
+
+    GroundColourModel()
+    {
+        // Height walk start, then three discarded draws.
+        for (int i = 0; i < 4; ++i)
+            draw();
+        for (int n = 0; -300.0f + 3.75f * static_cast<float>(n) <= 300.0f; ++n) {
+            if (n % kGroundColumnsPerBlock == 0) {
+                draw(); // discarded
+                for (int k = 0; k < 2 * kGroundFieldRanks; ++k)
+                    draw(); // the phase offsets of A_k and B_k
+            }
+            draw(); // height walk
+            for (int i = 0; i < 3; ++i)
+                draw(); // centre point: wave, two size draws
+            Column column {};
+            for (int k = 0; k < kGroundFieldRanks; ++k) {
+                const float w = static_cast<float>(11 - k) / 10.0f;
+                const float m = std::clamp(w + 0.3f, 0.3f, 1.0f);
+                const std::uint32_t tint = scale(0xFF506414u, draw() * 0.4f - 0.2f + 0.7f);
+                const std::uint32_t a = scale(tint + scale(randomColour(), 0.2f * w), m);
+                column.a[k] = halveCb(a);
+                draw(); // size
+                draw(); // height
+                column.b[k] = scale(0xFF5A6414u + scale(randomColour(), 0.2f * w), m);
+                draw(); // size
+                draw(); // height
+            }
+            columns.push_back(column);
+        }
+    }
+
+    std::vector<Column> columns;
+    std::uint32_t state = 1;
+
+private:
+    float draw()
+    {
+        state = state * 22695477u + 1u;
+        return static_cast<float>((state >> 16) & 0x7FFFu) / 32767.0f;
+    }
+
+    static std::uint32_t channel(std::uint32_t colour, int shift) { return (colour >> shift) & 0xFFu; }
+
+    static std::uint32_t scale(std::uint32_t colour, float factor)
+    {
+        std::uint32_t out = colour & 0xFF000000u;
+        for (int shift : {0, 8, 16}) {
+            const float v = std::clamp(static_cast<float>(channel(colour, shift)) * factor, 0.0f, 255.0f);
+            out |= static_cast<std::uint32_t>(v) << shift;
+        }
+        return out;
+    }
+
+    // Alpha, blue, green, red: one draw each, times 255, truncated.
+    std::uint32_t randomColour()
+    {
+        const std::uint32_t alpha = static_cast<std::uint32_t>(draw() * 255.0f);
+        const std::uint32_t blue = static_cast<std::uint32_t>(draw() * 255.0f);
+        const std::uint32_t green = static_cast<std::uint32_t>(draw() * 255.0f);
+        const std::uint32_t red = static_cast<std::uint32_t>(draw() * 255.0f);
+        return alpha << 24 | red << 16 | green << 8 | blue;
+    }
+
+    // To Y'CbCr, Cb halved (arithmetic shift of its signed byte), and back.
+    // Exact: the coefficients in ten-thousandths, integer division
+    // truncating toward zero as the definition's truncation does.
+    static std::uint32_t halveCb(std::uint32_t colour)
+    {
+        const int r = static_cast<int>(channel(colour, 16));
+        const int g = static_cast<int>(channel(colour, 8));
+        const int b = static_cast<int>(channel(colour, 0));
+        const int y = std::clamp((2990 * r + 5870 * g + 1140 * b) / 10000, 0, 255);
+        int cb = std::clamp((5000 * b - 1690 * r - 3320 * g) / 10000, -128, 127);
+        const int cr = std::clamp((5000 * r - 4190 * g - 813 * b) / 10000, -128, 127);
+        cb >>= 1;
+        auto byte = [](int tenThousandths) { return static_cast<std::uint32_t>(std::clamp(tenThousandths / 10000, 0, 255)); };
+        return (colour & 0xFF000000u) | byte(10000 * y + 14075 * cr) << 16
+            | byte(10000 * y - 3455 * cb - 7169 * cr) << 8 | byte(10000 * y + 17790 * cb);
+    }
+};
+
+TEST(GroundGenerator, ColoursAndDrawsFollowTheirDefinition)
 {
     const Ground& g = ground();
-    EXPECT_EQ(g.centre(0).point(0).color, 0xFF6496E4u);
-    // Sums of packed colours carry across channels; alpha wraps.
-    EXPECT_EQ(g.field(0, 0, false).point(1).color, 0x933E6248u);
-    EXPECT_EQ(g.field(0, 0, true).point(1).color, 0xFA8E772Du);
-    EXPECT_EQ(g.field(0, 9, false).point(1).color, 0xDD242617u);
-    EXPECT_EQ(g.field(0, 9, true).point(1).color, 0x912F330Du);
-    EXPECT_EQ(g.field(1, 3, false).point(2).color, 0x9F43542Cu);
-    EXPECT_EQ(g.field(1, 3, true).point(2).color, 0xB8747E14u);
-    EXPECT_EQ(g.random.state, 896966582u);
+    const GroundColourModel model;
+    ASSERT_EQ(model.columns.size(), 161u);
+    for (int block = 0; block < kCentreStrokes; ++block) {
+        // Block 0 starts with its first column; later blocks with the point
+        // carried over from the block before (tested below).
+        const int firstColumn = block * kGroundColumnsPerBlock - (block == 0 ? 0 : 1);
+        for (int k = 0; k < kGroundFieldRanks; ++k) {
+            for (bool sideB : {false, true}) {
+                const Stroke& stroke = g.field(block, k, sideB);
+                for (int i = 1; i < stroke.pointCount(); ++i) {
+                    const auto& column = model.columns[static_cast<std::size_t>(firstColumn + i)];
+                    EXPECT_EQ(stroke.point(i).color, sideB ? column.b[k] : column.a[k])
+                        << "block " << block << " rank " << k << (sideB ? " B" : " A") << " point " << i;
+                }
+            }
+        }
+        const Stroke& centre = g.centre(block);
+        for (int i = 0; i < centre.pointCount(); ++i)
+            EXPECT_EQ(centre.point(i).color, 0xFF6496E4u) << "(77, 116, 176) x 1.3, block " << block;
+    }
+    // Every draw was made, none twice.
+    EXPECT_EQ(g.random.state, model.state);
 }
 
 TEST(GroundGenerator, FirstBlockStartsTransparentLaterBlocksCarryTheLastPoint)

@@ -142,15 +142,17 @@ TEST(StrokeFontWriter, WobbleOffsetsThenShears)
     LcgRandom random;
     wobbleCharacter(character, 0.1f, 0.2f, random);
 
-    LcgRandom expected;
-    const float r1 = expected.next();
-    const float r2 = expected.next();
-    const float x = 0.0f + (r1 * 0.02f - 0.01f) * 0.1f;
-    const float y = 0.1f + (r2 * 0.02f - 0.01f) * 0.2f;
+    // Worked out by hand for the point (0, 0.1) from the generator's start
+    // state 1: state 22695478 gives r1 = 346 / 32767 = 0.0105594, state
+    // 2156045615 gives r2 = 130 / 32767 = 0.0039674.
+    //   x = 0 + (0.0105594 x 0.02 - 0.01) x 0.1 = -0.00097888
+    //   y = 0.1 + (0.0039674 x 0.02 - 0.01) x 0.2 = 0.09801587
+    //   x' = x - 0.2 x y^2 / 0.01 / 6 = -0.03300258
+    //   y' = y + 0.1 x x^2 / 0.01 / 6 = 0.09801747 (x before the shear)
     const StrokePoint& p = character.strokes[0]->point(0);
-    EXPECT_FLOAT_EQ(p.x, x - 0.2f * (y * y / 0.01f / 6.0f));
-    EXPECT_FLOAT_EQ(p.y, y + 0.1f * (x * x / 0.01f / 6.0f));
-    EXPECT_EQ(random.state, expected.state);
+    EXPECT_NEAR(p.x, -0.03300258f, 1e-6f);
+    EXPECT_NEAR(p.y, 0.09801747f, 1e-6f);
+    EXPECT_EQ(random.state, 2156045615u);
 }
 
 TEST(StrokeFontWriter, WobbleRepeatsFromTheSameStateAndDiffersWhenRunOn)

@@ -181,24 +181,35 @@ TEST_F(FontStrokePainterTest, RevealFractionCutsTheStrokeAndDrawsOnce)
 TEST_F(FontStrokePainterTest, QuadsAreRotatedScaledAndPlaced)
 {
     FontStrokePainter painter;
-    auto stroke = lineStroke(4, 0.05f);
+    auto stroke = lineStroke(10, 0.05f);
+    painter.revealFraction = 0.5f;
     corvel::directx::VertexBuffer* drawn = painter.currentBuffer;
     painter.paint(stroke.get(), 2.0f, Vector3 {1.0f, 0.0f, 0.0f});
-    ASSERT_GT(painter.quadCount, 1);
+    ASSERT_GT(painter.quadCount, 20);
 
-    // Quad 1 at u = 0.055, turned by 0.005, scaled by
-    // k = size x sizeScale x sin(pi u / c) x 4, placed at the sample + offset.
-    const float u = 0.055f;
-    const float k = 0.25f * 2.0f * std::sin(3.14159265f * u / 4.0f) * 4.0f;
-    const float c = std::cos(0.005f);
-    const float s = std::sin(0.005f);
-    const PaintVertex& corner0 = verticesOf(drawn)[4];
-    EXPECT_NEAR(corner0.corner[0], (-c + s) * k + u + 1.0f, 1e-5f);
-    EXPECT_NEAR(corner0.corner[1], (-s - c) * k + 0.5f, 1e-5f);
-    EXPECT_NEAR(corner0.corner[2], 2.0f, 1e-5f);
-    const PaintVertex& corner3 = verticesOf(drawn)[7];
-    EXPECT_NEAR(corner3.corner[0], (c - s) * k + u + 1.0f, 1e-5f);
-    EXPECT_NEAR(corner3.corner[1], (s + c) * k + 0.5f, 1e-5f);
+    // Worked out by hand for quad 20: u = 20 x 0.055 = 1.1 and the angle
+    // 20 x 0.005 = 0.1 rad. The sample is (1.1, 0.5, 2), size 0.25; placed
+    // at it plus the offset: (2.1, 0.5, 2). The taper runs over the revealed
+    // 5 points: k = 0.25 x 2 x sin(pi x 1.1 / 5) x 4 = 1.274848. Corner
+    // (-1, -1) turned by 0.1: (-cos 0.1 + sin 0.1, -sin 0.1 - cos 0.1) =
+    // (-0.895171, -1.094837); times k, plus the place: (0.958793, -0.895752).
+    struct Corner {
+        float x, y;
+    };
+    const Corner expected[4] = {
+        {0.958793f, -0.895752f},
+        {3.495752f, -0.641207f},
+        {0.704249f, 1.641207f},
+        {3.241207f, 1.895752f},
+    };
+    const PaintVertex* quad = verticesOf(drawn) + 4 * 20;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(quad[i].corner[0], expected[i].x, 1e-4f) << "corner " << i;
+        EXPECT_NEAR(quad[i].corner[1], expected[i].y, 1e-4f) << "corner " << i;
+        EXPECT_FLOAT_EQ(quad[i].corner[2], 2.0f) << "corner " << i;
+        // The font painter marks each quad with its first vertex index.
+        EXPECT_EQ(quad[i].center[0], 80.0f) << "corner " << i;
+    }
 }
 
 TEST_F(FontStrokePainterTest, NothingIsDrawnWhenTheRevealIsBelowOnePoint)

@@ -45,7 +45,13 @@ TEST(ViewFrustum, KeepsNearAndFarAndMultipliesViewThenProjection)
     frustum.build(projection, view, 0.5f, 9.0f);
     EXPECT_EQ(frustum.near, 0.5f);
     EXPECT_EQ(frustum.far, 9.0f);
-    EXPECT_EQ(frustum.viewProjection, view * projection);
+    // Row vectors: first the view's move by (1, 2, 3), then the scale by 2,
+    // which scales the move as well. Worked out by hand.
+    const D3DXMATRIX expected(2, 0, 0, 0, //
+                              0, 2, 0, 0, //
+                              0, 0, 2, 0, //
+                              2, 4, 6, 1);
+    EXPECT_EQ(frustum.viewProjection, expected);
 }
 
 TEST(ViewFrustum, CullsBoxesOutsideOneSidePlaneOrBeyondFar)

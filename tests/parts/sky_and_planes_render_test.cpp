@@ -113,7 +113,12 @@ TEST_F(SkyAndPlanesRender, CloudsDriftWithFrameTime)
 
 TEST_F(SkyAndPlanesRender, TheOpeningFrameIsSkyAllOver)
 {
+    // Without contrast the sky is one grey, 0.5 + brightness (191 here):
+    // the sky must be that grey wherever no bomber is, and the bombers only
+    // darken it.
     SkySphere sky;
+    sky.contrast = 0.0f;
+    sky.brightness = 0.25f;
     g_skySphere = &sky;
     {
         DemoPartPlanes part;
@@ -123,8 +128,19 @@ TEST_F(SkyAndPlanesRender, TheOpeningFrameIsSkyAllOver)
             part.elapsed = elapsed;
             part.render();
             presentFrame();
-            for (const std::uint32_t pixel : readBackBuffer(gl.device()))
+            int skyPixels = 0;
+            for (const std::uint32_t pixel : readBackBuffer(gl.device())) {
                 ASSERT_NE(pixel, kMagenta) << "at " << elapsed << " ms";
+                const int grey = channel(pixel, 16);
+                ASSERT_NEAR(channel(pixel, 8), grey, 2) << "at " << elapsed << " ms: " << hexColor(pixel);
+                ASSERT_NEAR(channel(pixel, 0), grey, 2) << "at " << elapsed << " ms: " << hexColor(pixel);
+                ASSERT_LE(grey, 193) << "at " << elapsed << " ms: " << hexColor(pixel);
+                if (grey >= 189)
+                    ++skyPixels;
+            }
+            // The bombers cover at most a sixth of the view (about 46 of 256
+            // pixels at 20 s).
+            EXPECT_GE(skyPixels, kSize * kSize * 3 / 4) << "at " << elapsed << " ms";
         }
     }
     g_skySphere = nullptr;

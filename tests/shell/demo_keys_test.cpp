@@ -6,6 +6,7 @@
 #include "app/shell_state.h"
 #include "app/window_proc.h"
 #include "demo/demo_main.h"
+#include "demo/demo_main_imp.h"
 #include "frame/show_folder.h"
 #include "support/graphics_device.h"
 
@@ -76,11 +77,26 @@ TEST_F(DemoKeysTest, ControlPausesTheDemoAndTheColourDialogLeavesThePauseAsItWas
     EXPECT_FALSE(demo->paused());
 }
 
-TEST_F(DemoKeysTest, RReloadsAndSavesTheBlurTarget)
+TEST_F(DemoKeysTest, RReloadsTheParametersIntoThePaintingAndSavesTheBlurTarget)
 {
+    // The opening is on stage; its blur contrast changes in the file.
+    std::string parts = folder->scratch().read("fx/parts.xml");
+    const std::string staged = "<g_blurContrast>1.2</g_blurContrast>";
+    const std::size_t at = parts.find(staged);
+    ASSERT_LT(at, parts.find("</intro>"));
+    parts.replace(at, staged.size(), "<g_blurContrast>2.5</g_blurContrast>");
+    folder->write("fx/parts.xml", parts);
+    ASSERT_TRUE(demo->frame(true));
+
     press(SDLK_r);
     EXPECT_TRUE(std::filesystem::exists("test.dds"));
-    EXPECT_TRUE(demo->frame(true)) << "the show goes on after a reload";
+    ASSERT_TRUE(demo->frame(true)) << "the show goes on after a reload";
+    // The next frame's blur pass paints with the new value.
+    ID3DXEffect* effect = demo->implementation().effect.effect();
+    ASSERT_NE(effect, nullptr);
+    float contrast = 0.0f;
+    ASSERT_EQ(effect->GetFloat("g_blurContrast", &contrast), D3D_OK);
+    EXPECT_FLOAT_EQ(contrast, 2.5f);
 }
 
 } // namespace

@@ -30,6 +30,11 @@
 
 namespace {
 
+// The display switches as the program starts, read before any test
+// toggles them.
+const bool kGroundLayerAtStart = g_showBombsGroundLayer;
+const bool kBombsLayerAtStart = g_showBombsLayer;
+
 struct HandTicks final : TickSource {
     std::int64_t now = 7'000'000;
     std::int64_t ticks() override { return now; }
@@ -78,8 +83,8 @@ protected:
         recordedPath.waypoints.clear();
         g_strokeCapturer = &timeline->capturer;
         colorGain = 1.0f;
-        g_showBombsGroundLayer = true;
-        g_showBombsLayer = true;
+        g_showBombsGroundLayer = kGroundLayerAtStart;
+        g_showBombsLayer = kBombsLayerAtStart;
     }
 
     void TearDown() override
@@ -92,8 +97,8 @@ protected:
         g_strokeCapturer = nullptr;
         g_freeCamera = {};
         colorGain = 1.0f;
-        g_showBombsGroundLayer = true;
-        g_showBombsLayer = true;
+        g_showBombsGroundLayer = kGroundLayerAtStart;
+        g_showBombsLayer = kBombsLayerAtStart;
         recordedPath.waypoints.clear();
         timeline.reset();
         ShellWindowTest::TearDown();
@@ -113,7 +118,48 @@ struct KeyCase {
     const char* name;
     SDL_Keycode key;
     std::function<bool(KeyTableTest&)> holds;
+    // Brings the timeline where the key shows its effect.
+    std::function<void(KeyTableTest&)> before = [](KeyTableTest&) {};
 };
+
+// Everything a key of the table could change.
+struct KeyTargets {
+    std::int64_t time;
+    double clockSpeed;
+    double playbackSpeed;
+    bool paused;
+    std::uint32_t seekForward;
+    std::uint32_t seekBack;
+    std::int32_t entry;
+    Vector3 cameraPosition;
+    float yaw;
+    float roll;
+    float gain;
+    bool groundLayer;
+    bool bombsLayer;
+    std::uint32_t captureColour;
+    std::uint32_t waypointColour;
+    std::size_t recorded;
+    int saves;
+    bool quit;
+
+    static KeyTargets of(const Timeline& t)
+    {
+        return {t.clock.time, t.clock.speed, g_playbackSpeed, t.inputs.paused, t.inputs.seekForward,
+            t.inputs.seekBack, t.manager.current, t.camera.p, g_freeCamera.yaw, g_freeCamera.roll, colorGain,
+            g_showBombsGroundLayer, g_showBombsLayer, g_captureColor, t.camera.color, recordedPath.waypoints.size(),
+            t.capturer.saves, quitMessagePosted()};
+    }
+    bool operator==(const KeyTargets&) const = default;
+};
+
+TEST(BombsLayerSwitches, BothLayersAreShownAtTheStart)
+{
+    // The show opens with the ground and the bombs both drawn; keys 0 and 9
+    // hide one of them to look at the other alone.
+    EXPECT_TRUE(kGroundLayerAtStart);
+    EXPECT_TRUE(kBombsLayerAtStart);
+}
 
 TEST_F(KeyTableTest, EveryKeyReachesItsAction)
 {
@@ -123,6 +169,9 @@ TEST_F(KeyTableTest, EveryKeyReachesItsAction)
         {"Control pauses", SDLK_LCTRL, [](KeyTableTest& t) { return t.timeline->inputs.paused; }},
         {"Enter seeks forward", SDLK_RETURN, [](KeyTableTest& t) { return t.timeline->clock.time == 1500; }},
         {"Backspace seeks back", SDLK_BACKSPACE, [](KeyTableTest& t) { return t.timeline->inputs.seekBack == 1000u; }},
+        {"Page Up on the first entry goes back to its start", SDLK_PAGEUP,
+            [](KeyTableTest& t) { return t.timeline->manager.current == 0 && t.timeline->clock.time == 500; },
+            [](KeyTableTest&) { seek(2000); }},
         {"Page Down skips on", SDLK_PAGEDOWN, [](KeyTableTest& t) { return t.timeline->manager.current == 1 && t.timeline->clock.time == 26000; }},
         {"F3 stays at full speed", SDLK_F3, [](KeyTableTest& t) { return g_playbackSpeed == 1.0 && t.timeline->clock.speed == 1.0; }},
         {"F2 slows down", SDLK_F2, [](KeyTableTest& t) { return g_playbackSpeed < 0.81 && t.timeline->clock.speed == g_playbackSpeed; }},
@@ -147,6 +196,7 @@ TEST_F(KeyTableTest, EveryKeyReachesItsAction)
     for (const KeyCase& c : cases) {
         TearDown();
         SetUp();
+        c.before(*this);
         press(c.key);
         EXPECT_TRUE(c.holds(*this)) << c.name;
     }
@@ -192,34 +242,22 @@ TEST_F(KeyTableTest, HeldSpaceRepeatsAsKeyDownsAndOnlyTheKeyUpClearsIt)
     EXPECT_FALSE(g_spaceHeld);
 }
 
-TEST_F(KeyTableTest, SpeedStepsClampAtBothEnds)
-{
-    for (int i = 0; i < 6; ++i)
-        press(SDLK_F2);
-    EXPECT_EQ(g_playbackSpeed, 0.0);
-    EXPECT_EQ(timeline->clock.speed, 0.0);
-    for (int i = 0; i < 7; ++i)
-        press(SDLK_F3);
-    EXPECT_EQ(g_playbackSpeed, 1.0);
-}
-
-TEST_F(KeyTableTest, PageUpOnTheFirstEntryStaysButRestartsItsTime)
-{
-    press(SDLK_RETURN);
-    press(SDLK_RETURN);
-    ASSERT_EQ(timeline->clock.time, 2500);
-    press(SDLK_PAGEUP);
-    EXPECT_EQ(timeline->manager.current, 0);
-    EXPECT_EQ(timeline->clock.time, 500);
-}
-
 TEST_F(KeyTableTest, KeysNeedingTheDemoOrTheCapturerDoNothingWithoutThem)
 {
+    // No demo object, and the capturer detached: none of these keys may
+    // change anything a key can reach (the colour dialog of C, with no
+    // input queued, cancels).
     g_strokeCapturer = nullptr;
-    for (SDL_Keycode key : {SDLK_r, SDLK_F8, SDLK_TAB, SDLK_F1, SDLK_c})
+    const KeyTargets before = KeyTargets::of(*timeline);
+    for (SDL_Keycode key : {SDLK_r, SDLK_F8, SDLK_TAB, SDLK_F1, SDLK_c}) {
         press(key);
-    EXPECT_EQ(timeline->capturer.saves, 0);
-    EXPECT_FALSE(quitMessagePosted());
+        EXPECT_TRUE(KeyTargets::of(*timeline) == before) << SDL_GetKeyName(key);
+    }
+
+    // Attached again, F8 reaches the very capturer counted above.
+    g_strokeCapturer = &timeline->capturer;
+    press(SDLK_F8);
+    EXPECT_EQ(timeline->capturer.saves, 1);
 }
 
 TEST_F(KeyTableTest, DestroyingTheWindowEndsTheRun)

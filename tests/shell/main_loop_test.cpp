@@ -14,7 +14,8 @@ namespace {
 
 class ScriptedFrames : public FrameSource {
 public:
-    // Times the clock reads after each frame; the last repeats.
+    // Times the clock reads after each frame (the first also before any);
+    // the last repeats.
     std::vector<std::int64_t> times = {0};
     // The frame (1-based) that returns false; 0: none.
     int failingFrame = 0;
@@ -33,8 +34,8 @@ public:
 
     std::int64_t demoTime() override
     {
-        const std::size_t index = std::min(advances.size(), times.size()) - 1;
-        return times[index];
+        const std::size_t index = std::min(advances.size(), times.size());
+        return times[index > 0 ? index - 1 : 0];
     }
 
     int frames() const { return static_cast<int>(advances.size()); }

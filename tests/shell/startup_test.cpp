@@ -2,6 +2,7 @@
 // as a child process with good and broken configurations.
 #include "app/command_line.h"
 #include "app/status_lines.h"
+#include "app/unexpected_exception.h"
 #include "support/graphics_device.h"
 #include "support/scratch_dir.h"
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +58,34 @@ TEST(StatusLines, EachMessagePresentsABlackFrameAndTheLast40AreKept)
     ASSERT_EQ(statusLines().size(), kStatusLineCapacity);
     EXPECT_EQ(statusLines().front(), "5");
     EXPECT_EQ(statusLines().back(), "44");
+}
+
+struct Odd {};
+
+// What main's last-resort handler prints for exceptions nothing else
+// caught: the type, and the text where there is one.
+TEST(UnexpectedException, IsDescribedByItsTypeAndText)
+{
+    const struct {
+        std::function<void()> thrower;
+        std::string description;
+    } cases[] = {
+        {[] { throw std::out_of_range("index 7 of 3"); }, "std::out_of_range: index 7 of 3"},
+        {[] { throw 42; }, "int"},
+        {[] { throw "broken"; }, "char const*: broken"},
+        {[] { throw std::string("lost"); }, "std::string: lost"},
+        {[] { throw Odd {}; }, "(anonymous namespace)::Odd"},
+    };
+    for (const auto& c : cases) {
+        std::string description;
+        try {
+            c.thrower();
+        } catch (...) {
+            description = describeCurrentException();
+        }
+        EXPECT_EQ(description, c.description);
+    }
+    EXPECT_EQ(describeCurrentException(), "") << "outside a handler there is nothing to describe";
 }
 
 struct RunResult {
@@ -164,9 +195,18 @@ TEST(Program, StartsHeadlessRunsFramesAndEndsCleanly)
 {
     ScratchDir scratch;
     scratch.write("small.xml", kSmallWindowConfig);
-    const RunResult run = runProgram(scratch, "'" + scratch.path("small.xml") + "'", "TAVLIN_FRAME_LIMIT=3");
+    const RunResult run = runProgram(scratch, "'" + scratch.path("small.xml") + "'", "TAVLIN_FRAME_LIMIT=3 TAVLIN_LOG=1");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+    // The show started, and three frames ran on the clock: each frame is
+    // followed by 10 ms of sleep, so the third sees at least 20 ms.
+    EXPECT_NE(run.errors.find("GO!"), std::string::npos) << run.errors;
+    const std::string ending = "The run ends after 3 frames at demo time ";
+    const std::size_t at = run.errors.find(ending);
+    ASSERT_NE(at, std::string::npos) << run.errors;
+    const long long demoTime = std::atoll(run.errors.c_str() + at + ending.size());
+    EXPECT_GE(demoTime, 20);
+    EXPECT_LT(demoTime, 175000);
 }
 
 TEST(Program, AnOfflineRunEndsWhenTheClockPassesTheEndOfTheShow)

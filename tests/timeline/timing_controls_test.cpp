@@ -10,6 +10,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct QuietPart final : DemoPart {
@@ -143,15 +145,39 @@ TEST_F(TimingControlsTest, SkipWhilePausedHoldsTheEntryStartUntilResumed)
 
 TEST_F(TimingControlsTest, SpeedStepsStayWithinZeroAndOne)
 {
-    for (int i = 0; i < 6; ++i)
-        changePlaybackSpeed(-0.2);
-    EXPECT_EQ(g_playbackSpeed, 0.0);
-    EXPECT_EQ(clock.speed, 0.0);
-    changePlaybackSpeed(-0.2);
-    EXPECT_EQ(g_playbackSpeed, 0.0);
-    for (int i = 0; i < 7; ++i)
-        changePlaybackSpeed(+0.2);
-    EXPECT_EQ(g_playbackSpeed, 1.0);
+    // Steps of 0.2 (F2 down, F3 up) from full speed; the clock takes the
+    // keys' value every time. Five steps down leave a rounding rest that
+    // the sixth clamps to exactly 0.
+    struct Case {
+        const char* name;
+        std::vector<double> steps;
+        double speed;
+    };
+    const std::vector<double> sixDown(6, -0.2);
+    std::vector<double> downThenUp = sixDown;
+    downThenUp.insert(downThenUp.end(), 7, +0.2);
+    const Case cases[] = {
+        {"one step down", {-0.2}, 0.8},
+        {"six steps down reach 0", sixDown, 0.0},
+        {"a seventh stays at 0", std::vector<double>(7, -0.2), 0.0},
+        {"up from full speed stays at 1", {+0.2}, 1.0},
+        {"down to 0, then seven up reach 1", downThenUp, 1.0},
+        {"down two, up one", {-0.2, -0.2, +0.2}, 0.8},
+    };
+    for (const Case& c : cases) {
+        g_playbackSpeed = 1.0;
+        clock.speed = 1.0;
+        for (double step : c.steps)
+            changePlaybackSpeed(step);
+        // The ends are reached exactly; steps between keep a rounding rest.
+        if (c.speed == 0.0 || c.speed == 1.0)
+            EXPECT_EQ(g_playbackSpeed, c.speed) << c.name;
+        else
+            EXPECT_NEAR(g_playbackSpeed, c.speed, 1e-9) << c.name;
+        EXPECT_GE(g_playbackSpeed, 0.0) << c.name;
+        EXPECT_LE(g_playbackSpeed, 1.0) << c.name;
+        EXPECT_EQ(clock.speed, g_playbackSpeed) << c.name;
+    }
 }
 
 TEST_F(TimingControlsTest, ASkipResetsTheClockSpeedButTheKeysKeepTheirCopy)
