@@ -117,9 +117,11 @@ def top_view():
 def bomb_run():
     """Path time (ms); the scene reaches it 1.48 times faster. The first
     salvo falls from the world's origin (the drop point before the scene's
-    first frame), so the run starts 10 units behind it, watching it fall;
-    later salvos start 3 above and 1 ahead of the camera and burst about 4
-    ahead of it."""
+    first frame), so the run starts behind it, watching it fall. Later
+    salvos start 3 above and 1 ahead of the camera, out of sight; they
+    drift down for 4-8 s while moving ahead at 2.3 units/s, so they fall
+    into view and burst 10-15 units ahead of the camera, which creeps
+    forward at about 1 unit/s, looking a little down."""
     length = 34000.0 * 1.48      # the scene's 34 s
     last = length - 20.0
     fade_out_start = last - 1000.0
@@ -128,11 +130,11 @@ def bomb_run():
     t = 0.0
     while True:
         f = t / last
-        z = -10.0 + 34.0 * f
+        z = -8.0 + 34.0 * f
         x = 1.0 * math.sin(f * math.pi * 2.3) + 0.6 * math.sin(f * math.pi * 0.7)
         y = 4.0 + 0.5 * math.sin(f * math.pi * 3.1)
         look_x = -0.12 * math.cos(f * math.pi * 2.3)
-        d = (look_x * 5.0, 3.0, 5.0)
+        d = (look_x * 5.0, 1.3, 5.0)
         # From dark grey to white over the first waypoint's span.
         color = 0xFF303030 if t == 0.0 else 0xFFFFFFFF
         points.append((t, (x, y, z), d, (0.0, -1.0, 0.0), color))
