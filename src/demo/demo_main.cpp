@@ -618,7 +618,7 @@ void DemoMain::DemoMainImp::fillScreen(D3DCOLOR color)
 // released so far (25 a salvo).
 std::int64_t DemoMain::DemoMainImp::countedByTheNumbers() const
 {
-    return 0;
+    return bombPainter.bombsReleased();
 }
 
 void DemoMain::DemoMainImp::markPass(FramePass pass)

@@ -13,7 +13,7 @@ public:
     static constexpr const char* kTitle = "TAVLIN";
     static constexpr const char* kByline = "BY QUORLA";
     static constexpr float kFadeInSeconds = 2.0f;
-    static constexpr float kFadeOutSeconds = 1.75f;
+    static constexpr float kFadeOutSeconds = 1.5f;
     // The demo's title state while the title fades in ("TITLE").
     static constexpr std::int32_t kFadingIn = 0;
     // Before "TITLE": nothing is shown.

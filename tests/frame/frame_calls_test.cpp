@@ -462,4 +462,16 @@ TEST(FrameCalls, WithoutItsScreensFileTheShowRunsWithoutCaptionsAndSaysSoOnce)
     EXPECT_EQ(demo.implementation().staticScreens.captions.size(), 0u);
 }
 
+TEST(FrameCalls, TheNumbersCountTheBombsReleased)
+{
+    RecordedShow show;
+    auto& imp = show.imp();
+    imp.numbersStarted = true;
+    imp.bombPainter.enabled = true;
+    show.demo.start();
+    show.demo.frame(true);
+    ASSERT_GT(imp.bombPainter.bombsReleased(), 0);
+    EXPECT_EQ(imp.words->numbers.shown(), imp.bombPainter.bombsReleased());
+}
+
 } // namespace
