@@ -136,6 +136,8 @@ void readPictureField(LineReader& in, const std::string& key, PictureSpec& p)
         p.scaleSize = in.number("scale");
         if (p.scaleX == 0 || p.scaleY == 0 || p.scaleZ == 0 || p.scaleSize == 0)
             in.fail("scale factors must not be 0");
+    } else if (key == "scene") {
+        p.scene = static_cast<int>(in.integer("scene"));
     } else if (key == "seed") {
         p.seed = static_cast<std::uint32_t>(in.integer("seed"));
     } else {

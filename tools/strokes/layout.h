@@ -37,6 +37,7 @@ struct PictureSpec {
     std::int64_t windowStart = 0, windowEnd = 1000;
     double scaleX = 1, scaleY = 1, scaleZ = 1, scaleSize = 1;
     std::uint32_t seed = 1;
+    int scene = 0;            // the pictures scene that plays the file
 };
 
 struct Layout {

@@ -32,7 +32,7 @@ constexpr int kSourceHeight = 256;
 // Points of a stroke by layer, coarse to fine: the player starts a stroke
 // of n points at 1/n of its window, so coarse strokes start (and lie)
 // under the finer ones.
-constexpr int kLayerPoints[] = { 6, 5, 4, 3, 3 };
+constexpr int kLayerPoints[] = { 9, 8, 7, 6, 5 };
 constexpr int kMaxPoints = 64;
 // Brush strokes taper a little at both ends.
 constexpr float kEndTaper = 0.8f;
@@ -159,9 +159,13 @@ int makePictures(const std::string& layoutPath, const std::string& clipartFolder
         std::size_t points = 0;
         for (const FileStroke& s : strokes)
             points += s.size();
-        const Resemblance r = compareAtThumbnail(picture.painting, source);
-        std::printf("%-8s %4zu strokes %5zu points  SSIM %.3f  mean colour difference %5.1f\n", spec.name.c_str(),
-                    strokes.size(), points, r.structuralSimilarity, r.meanColourDifference);
+        std::printf("%-8s %4zu strokes %5zu points", spec.name.c_str(), strokes.size(), points);
+        if (spec.source.rfind("procedural:", 0) == 0) {
+            std::printf("  procedural marks\n");
+        } else {
+            const Resemblance r = compareAtThumbnail(picture.painting, source);
+            std::printf("  SSIM %.3f  mean colour difference %5.1f\n", r.structuralSimilarity, r.meanColourDifference);
+        }
     }
     return 0;
 }

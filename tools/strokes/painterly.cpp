@@ -29,7 +29,10 @@ float colourDistance(const cv::Vec3f& a, const cv::Vec3f& b)
 struct Layer {
     float radius = 1;
     cv::Mat reference; // blurred source colour, RGB
-    cv::Mat gradX, gradY;
+    // Unit direction along the contours (perpendicular to the dominant
+    // gradient, from the smoothed structure tensor, so that it holds in the
+    // middle of thin shapes too) and the gradient's strength.
+    cv::Mat alongX, alongY, strength;
 };
 
 Layer makeLayer(const SourcePicture& source, float radius)
@@ -54,8 +57,26 @@ Layer makeLayer(const SourcePicture& source, float radius)
     cv::Mat lum = (0.299 * channels[0] + 0.587 * channels[1] + 0.114 * channels[2]);
     lum = lum.mul(alphaBlur) + 0.5 * (1.0 - alphaBlur);
     cv::GaussianBlur(lum, lum, cv::Size(), std::max(1.0, sigma * 0.5));
-    cv::Sobel(lum, layer.gradX, CV_32F, 1, 0, 3);
-    cv::Sobel(lum, layer.gradY, CV_32F, 0, 1, 3);
+    cv::Mat gx, gy;
+    cv::Sobel(lum, gx, CV_32F, 1, 0, 3);
+    cv::Sobel(lum, gy, CV_32F, 0, 1, 3);
+    const double tensorSigma = std::max(1.0, static_cast<double>(radius) * 0.75);
+    cv::Mat jxx = gx.mul(gx), jxy = gx.mul(gy), jyy = gy.mul(gy);
+    cv::GaussianBlur(jxx, jxx, cv::Size(), tensorSigma);
+    cv::GaussianBlur(jxy, jxy, cv::Size(), tensorSigma);
+    cv::GaussianBlur(jyy, jyy, cv::Size(), tensorSigma);
+    layer.alongX.create(lum.size(), CV_32F);
+    layer.alongY.create(lum.size(), CV_32F);
+    layer.strength.create(lum.size(), CV_32F);
+    for (int y = 0; y < lum.rows; ++y)
+        for (int x = 0; x < lum.cols; ++x) {
+            const float a = jxx.at<float>(y, x), b = jxy.at<float>(y, x), c = jyy.at<float>(y, x);
+            // The gradient's orientation, turned a quarter.
+            const float angle = 0.5f * std::atan2(2.0f * b, a - c) + 1.5707963f;
+            layer.alongX.at<float>(y, x) = std::cos(angle);
+            layer.alongY.at<float>(y, x) = std::sin(angle);
+            layer.strength.at<float>(y, x) = std::sqrt(std::max(0.0f, a + c));
+        }
     return layer;
 }
 
@@ -73,13 +94,37 @@ struct Painting {
         return colourDistance(layer.reference.at<cv::Vec3f>(y, x), canvas.at<cv::Vec3f>(y, x));
     }
 
-    bool within(float x, float y, float margin) const
+    float depthInside(float x, float y) const
     {
         const int ix = static_cast<int>(std::lround(x));
         const int iy = static_cast<int>(std::lround(y));
         if (ix < 0 || iy < 0 || ix >= inside.cols || iy >= inside.rows)
-            return false;
-        return inside.at<float>(iy, ix) >= margin;
+            return -1;
+        return inside.at<float>(iy, ix);
+    }
+
+    bool within(float x, float y, float margin) const { return depthInside(x, y) >= margin; }
+
+    // Moves a point that left the figure's inner part sideways (across
+    // `direction`, at most `reach`) to where it lies deepest, so that a
+    // stroke keeps to the middle of a thin shape. False when none is deep
+    // enough.
+    bool recentre(cv::Point2f& point, const cv::Point2f& direction, float reach, float margin) const
+    {
+        const cv::Point2f across(-direction.y, direction.x);
+        cv::Point2f best = point;
+        float deepest = depthInside(point.x, point.y);
+        const int steps = std::max(1, static_cast<int>(std::ceil(reach)));
+        for (int i = -steps; i <= steps; ++i) {
+            const cv::Point2f candidate = point + across * (reach * static_cast<float>(i) / static_cast<float>(steps));
+            const float depth = depthInside(candidate.x, candidate.y);
+            if (depth > deepest) {
+                deepest = depth;
+                best = candidate;
+            }
+        }
+        point = best;
+        return deepest >= margin;
     }
 };
 
@@ -98,16 +143,13 @@ BrushStroke traceStroke(const Painting& painting, const Layer& layer, int x0, in
         if (step > kMinSteps
             && painting.difference(layer, ix, iy) < colourDistance(wanted, stroke.colour))
             break;
-        const float gx = layer.gradX.at<float>(iy, ix);
-        const float gy = layer.gradY.at<float>(iy, ix);
-        const float magnitude = std::hypot(gx, gy);
         cv::Point2f direction;
-        if (magnitude < 1e-4f) {
+        if (layer.strength.at<float>(iy, ix) < 1e-4f) {
             if (last.x == 0 && last.y == 0)
                 break;
             direction = last;
         } else {
-            direction = { -gy / magnitude, gx / magnitude };
+            direction = { layer.alongX.at<float>(iy, ix), layer.alongY.at<float>(iy, ix) };
             if (direction.dot(last) < 0)
                 direction = -direction;
         }
@@ -118,8 +160,8 @@ BrushStroke traceStroke(const Painting& painting, const Layer& layer, int x0, in
                 break;
             direction /= length;
         }
-        const cv::Point2f next = at + direction * layer.radius;
-        if (!painting.within(next.x, next.y, margin))
+        cv::Point2f next = at + direction * layer.radius;
+        if (!painting.within(next.x, next.y, margin) && !painting.recentre(next, direction, layer.radius * 0.5f, margin))
             break;
         const int nx = static_cast<int>(std::lround(next.x));
         const int ny = static_cast<int>(std::lround(next.y));
@@ -130,10 +172,9 @@ BrushStroke traceStroke(const Painting& painting, const Layer& layer, int x0, in
     }
     if (stroke.points.size() == 1) {
         // A dab: a short mark along the contour so that it has a direction.
-        const float gx = layer.gradX.at<float>(y0, x0);
-        const float gy = layer.gradY.at<float>(y0, x0);
-        const float magnitude = std::hypot(gx, gy);
-        const cv::Point2f along = magnitude > 1e-4f ? cv::Point2f(-gy / magnitude, gx / magnitude) : cv::Point2f(1, 0);
+        const cv::Point2f along = layer.strength.at<float>(y0, x0) > 1e-4f
+            ? cv::Point2f(layer.alongX.at<float>(y0, x0), layer.alongY.at<float>(y0, x0))
+            : cv::Point2f(1, 0);
         stroke.points.push_back(stroke.points[0] + along * (layer.radius * 0.5f));
     }
     return stroke;
@@ -151,7 +192,7 @@ void paintLayer(Painting& painting, const Layer& layer, float threshold, int lay
     std::shuffle(cells.begin(), cells.end(), random);
     // Coarse brushes keep most of their width inside the figure; the finest may
     // reach its very edge.
-    const float margin = finest ? std::max(0.5f, layer.radius * 0.6f) : layer.radius * 0.8f;
+    const float margin = finest ? std::max(0.5f, layer.radius * 0.6f) : layer.radius * 0.7f;
     for (const cv::Point& cell : cells) {
         float sum = 0, worst = -1;
         int count = 0, worstX = 0, worstY = 0;

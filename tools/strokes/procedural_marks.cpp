@@ -134,15 +134,21 @@ void drips(Marks& m)
     }
 }
 
-// Runs: long streams down the whole height, thick and slow.
+// Runs: long streams down the whole height, each ending in a drop; the
+// pictures part plays them twice, thin over full.
 void runs(Marks& m)
 {
     const float w = static_cast<float>(m.width());
-    while (!m.full()) {
-        const float x = m.uniform(0.05f, 0.95f) * w;
-        const float from = kHeight * m.uniform(0.0f, 0.3f);
-        const float to = kHeight * m.uniform(0.6f, 1.0f);
-        m.add(m.line({ x, from }, { x + m.uniform(-12, 12), to }, 24, 5), kHeight * m.uniform(0.02f, 0.05f), m.blood());
+    constexpr int kRuns = 16;
+    for (int i = 0; i < kRuns && m.room() >= 2; ++i) {
+        const float x = (static_cast<float>(i) + m.uniform(0.2f, 0.8f)) / kRuns * w;
+        const float from = kHeight * m.uniform(0.0f, 0.25f);
+        const float to = kHeight * m.uniform(0.45f, 0.98f);
+        const float radius = kHeight * m.uniform(0.012f, 0.03f);
+        const cv::Vec3f colour = m.blood();
+        const float end = x + m.uniform(-10, 10);
+        m.add(m.line({ x, from }, { end, to }, 24, 4), radius, colour);
+        m.add({ { end, to }, { end, to + radius } }, radius * 1.5f, colour);
     }
 }
 
@@ -164,32 +170,33 @@ void smears(Marks& m)
     }
 }
 
-// A hand print: the palm pressed first, then the spread fingers and thumb,
-// then smudges.
+// A hand print: the palm pressed first, then the spread fingers and the
+// thumb, then smudges under the wrist.
 void handprint(Marks& m)
 {
     const float w = static_cast<float>(m.width());
-    const cv::Point2f palm(w * 0.5f, kHeight * 0.66f);
     const cv::Vec3f colour = m.blood();
-    const float palmRadius = kHeight * 0.07f;
-    for (int row = -2; row <= 2; ++row)
-        m.add(m.line(palm + cv::Point2f(-w * 0.16f, row * palmRadius * 0.8f), palm + cv::Point2f(w * 0.16f, row * palmRadius * 0.7f), 6, 4),
-              palmRadius, colour);
-    // Fingers from the little finger to the index, then the thumb.
-    const float angles[] = { -0.55f, -0.2f, 0.05f, 0.3f };
-    const float lengths[] = { 0.26f, 0.36f, 0.4f, 0.35f };
-    for (int f = 0; f < 4; ++f) {
-        const float a = angles[f] - std::numbers::pi_v<float> / 2;
-        const cv::Point2f base = palm + cv::Point2f(w * (-0.15f + 0.1f * static_cast<float>(f)), -kHeight * 0.1f);
-        const cv::Point2f tip = base + cv::Point2f(std::cos(a), std::sin(a)) * (kHeight * lengths[f]);
-        m.add(m.line(base, tip, 8, 2), kHeight * 0.045f, colour);
+    const cv::Point2f palm(w * 0.5f, kHeight * 0.68f);
+    const float palmRadius = kHeight * 0.055f;
+    for (int row = -2; row <= 1; ++row) {
+        const float y = static_cast<float>(row) * palmRadius * 0.9f;
+        m.add(m.line(palm + cv::Point2f(-w * 0.15f, y), palm + cv::Point2f(w * 0.13f, y + 2.0f), 5, 2), palmRadius, colour);
     }
-    const cv::Point2f thumbBase = palm + cv::Point2f(w * 0.17f, 0);
-    m.add(m.line(thumbBase, thumbBase + cv::Point2f(w * 0.22f, -kHeight * 0.16f), 7, 3), kHeight * 0.05f, colour);
+    // Four fingers, little finger first, fanned out from the top of the palm.
+    const float offsets[] = { -0.17f, -0.06f, 0.05f, 0.15f };
+    const float angles[] = { -0.38f, -0.13f, 0.07f, 0.28f };
+    const float lengths[] = { 0.2f, 0.28f, 0.3f, 0.26f };
+    for (int f = 0; f < 4; ++f) {
+        const cv::Point2f base(palm.x + w * offsets[f], kHeight * 0.54f);
+        const cv::Point2f tip = base + cv::Point2f(std::sin(angles[f]), -std::cos(angles[f])) * (kHeight * lengths[f]);
+        m.add(m.line(base, tip, 7, 1.5f), kHeight * 0.03f, colour);
+    }
+    const cv::Point2f thumbBase(palm.x + w * 0.17f, kHeight * 0.7f);
+    m.add(m.line(thumbBase, thumbBase + cv::Point2f(std::sin(0.95f), -std::cos(0.95f)) * (kHeight * 0.2f), 6, 2),
+          kHeight * 0.034f, colour);
     while (!m.full()) {
-        const float angle = m.uniform(0, 6.28f);
-        const cv::Point2f at = palm + cv::Point2f(std::cos(angle), std::sin(angle)) * (kHeight * m.uniform(0.2f, 0.5f));
-        m.add(m.line(at, at + cv::Point2f(m.uniform(-20, 20), m.uniform(5, 40)), 5, 3), kHeight * m.uniform(0.01f, 0.03f), m.blood());
+        const cv::Point2f at(palm.x + w * m.uniform(-0.2f, 0.2f), kHeight * m.uniform(0.78f, 0.88f));
+        m.add(m.line(at, at + cv::Point2f(m.uniform(-8, 8), m.uniform(10, 30)), 5, 2), kHeight * m.uniform(0.008f, 0.02f), m.blood());
     }
 }
 

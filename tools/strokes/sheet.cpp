@@ -1,8 +1,11 @@
 // The picture sheet: every stroke file painted complete through the show's
 // own player, canvas, painter and paint effect, as seen from its view on a
-// screen of the show's shape, beside its source picture. Run from the stage
-// folder (it loads "fx\\paint.fx", "data\\brush4.tga" and the strokes):
-//   tavlin_stroke_sheet LAYOUT SOURCES_DIR OUTPUT.png
+// screen of the show's shape, beside its source picture; and the walk:
+// scene 0's files played together on one canvas at the offline step, seen
+// through the scene-0 camera path at moments of the scene (strokes only,
+// no ground). Run from the stage folder (it loads "fx\\paint.fx",
+// "data\\brush4.tga", the strokes and "cam/campics.xml"):
+//   tavlin_stroke_sheet LAYOUT SOURCES_DIR SHEET.png WALK.png
 #include "layout.h"
 #include "output_file.h"
 
@@ -10,6 +13,7 @@
 #include "corvel/directx/render_states.h"
 #include "corvel/directx/render_target.h"
 #include "corvel/directx/vorn_texture.h"
+#include "demo/camera/camera_path.h"
 #include "paint/paint_canvas.h"
 #include "paint/paint_renderer.h"
 #include "paint/stroke_player.h"
@@ -24,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,37 +83,95 @@ cv::Mat readTarget(RenderTarget& target)
     return image;
 }
 
-// The file painted complete: every point revealed, as the player would
-// after its window.
-cv::Mat paintFile(const Layout& layout, const PictureSpec& spec, VornTexture& brush, int width, int height)
+// A player of a file as the pictures part makes it: re-timed unless it
+// plays its own time stamps, then scaled.
+std::unique_ptr<StrokePlayer> playerOf(const PictureSpec& spec, PaintCanvas& canvas, VornTexture& brush)
 {
-    PaintCanvas canvas;
-    canvas.setTime(1.5f);
     const std::string path = "strokes\\" + spec.name;
-    StrokePlayer player(&canvas, path.c_str(), &brush);
+    auto player = std::make_unique<StrokePlayer>(&canvas, path.c_str(), &brush);
     if (!spec.storedTimes)
-        player.retime(spec.windowStart, spec.windowEnd);
-    player.scale(static_cast<float>(spec.scaleX), static_cast<float>(spec.scaleY), static_cast<float>(spec.scaleZ),
-                 static_cast<float>(spec.scaleSize));
-    for (int i = 0; i < 64; ++i)
-        player.update(1e12);
+        player->retime(spec.windowStart, spec.windowEnd);
+    player->scale(static_cast<float>(spec.scaleX), static_cast<float>(spec.scaleY), static_cast<float>(spec.scaleZ),
+                  static_cast<float>(spec.scaleSize));
+    return player;
+}
 
-    const CameraPose view = layout.viewOf(spec);
+cv::Mat paintCanvas(PaintCanvas& canvas, VornTexture& brush, const Vector3& eye, const Vector3& direction, const Vector3& up,
+                    const char* technique, D3DCOLOR background, int width, int height)
+{
     PaintRenderer renderer;
     RenderTarget target(width, height, 1);
     target.beginRender();
-    clearWithColor(backgroundOf(spec), 1);
-    const Vector3 eye { static_cast<float>(view.eye.x), static_cast<float>(view.eye.y), static_cast<float>(view.eye.z) };
-    const Vector3 direction { static_cast<float>(view.target.x - view.eye.x), static_cast<float>(view.target.y - view.eye.y),
-                              static_cast<float>(view.target.z - view.eye.z) };
-    renderer.setCamera(eye, direction, { 0, 1, 0 });
-    renderer.beginPaint(techniqueOf(spec));
+    clearWithColor(background, 1);
+    renderer.setCamera(eye, direction, up);
+    renderer.beginPaint(technique);
     setTexture(&brush, 0);
     setBlendMode(BlendMode::ALPHA);
     canvas.draw(renderer, renderer.view);
     renderer.endPaint();
     target.endRender();
     return readTarget(target);
+}
+
+// The file painted complete: every point revealed, as the player would
+// after its window.
+cv::Mat paintFile(const Layout& layout, const PictureSpec& spec, VornTexture& brush, int width, int height)
+{
+    PaintCanvas canvas;
+    canvas.setTime(1.5f);
+    const auto player = playerOf(spec, canvas, brush);
+    for (int i = 0; i < 64; ++i)
+        player->update(1e12);
+    const CameraPose view = layout.viewOf(spec);
+    const Vector3 eye { static_cast<float>(view.eye.x), static_cast<float>(view.eye.y), static_cast<float>(view.eye.z) };
+    const Vector3 direction { static_cast<float>(view.target.x - view.eye.x), static_cast<float>(view.target.y - view.eye.y),
+                              static_cast<float>(view.target.z - view.eye.z) };
+    return paintCanvas(canvas, brush, eye, direction, { 0, 1, 0 }, techniqueOf(spec), backgroundOf(spec), width, height);
+}
+
+// Scene 0 as its camera sees it: every scene-0 file on one canvas, updated
+// every 40 ms of scene time as the offline show does, at several moments.
+cv::Mat walkSceneZero(const Layout& layout, VornTexture& brush, int width, int height)
+{
+    const double moments[] = { 2000, 4500, 6500, 8500, 10000, 14000, 17000, 18800, 21500, 24000, 26000, 26680 };
+    constexpr int kColumns = 3;
+    constexpr double kStep = 40;
+    CameraPath path;
+    path.load("cam/campics.xml");
+    const double count = static_cast<double>(path.waypoints.size());
+    for (std::size_t i = 0; i < path.waypoints.size(); ++i)
+        path.waypoints[i].t = static_cast<double>(i) * 100000.0 / count;
+    PaintCanvas canvas;
+    std::vector<std::unique_ptr<StrokePlayer>> players;
+    for (const PictureSpec& spec : layout.pictures)
+        if (spec.scene == 0)
+            players.push_back(playerOf(spec, canvas, brush));
+    const int rows = (static_cast<int>(std::size(moments)) + kColumns - 1) / kColumns;
+    cv::Mat walk(rows * (height + kLabelHeight), kColumns * width, CV_8UC3, cv::Scalar(200, 200, 200));
+    double time = 0;
+    for (std::size_t m = 0; m < std::size(moments); ++m) {
+        for (; time <= moments[m]; time += kStep) {
+            canvas.setTime(static_cast<float>(time / 1000.0));
+            for (const auto& player : players)
+                player->update(time);
+        }
+        const CameraWaypoint& camera = path.sample(moments[m]);
+        const int x = static_cast<int>(m % kColumns) * width, y = static_cast<int>(m / kColumns) * (height + kLabelHeight);
+        paintCanvas(canvas, brush, camera.p, camera.d, camera.u, "PaintStrokePics", 0xFF7A6246u, width, height)
+            .copyTo(walk(cv::Rect(x, y, width, height)));
+        char label[64];
+        std::snprintf(label, sizeof label, "scene 0 at %.1f s (show %.1f s)", moments[m] / 1000.0, 86.0 + moments[m] / 1000.0);
+        cv::putText(walk, label, cv::Point(x + 4, y + height + 16), cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(0, 0, 0), 1, cv::LINE_AA);
+    }
+    return walk;
+}
+
+void writePng(const std::string& path, const cv::Mat& image)
+{
+    std::vector<unsigned char> bytes;
+    if (!cv::imencode(".png", image, bytes))
+        throw std::runtime_error(path + ": cannot be encoded");
+    writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 cv::Mat fitted(const cv::Mat& image, int width, int height)
@@ -122,7 +185,8 @@ cv::Mat fitted(const cv::Mat& image, int width, int height)
     return cell;
 }
 
-int makeSheet(const std::string& layoutPath, const std::string& sourcesFolder, const std::string& output)
+int makeSheets(const std::string& layoutPath, const std::string& sourcesFolder, const std::string& sheetPath,
+               const std::string& walkPath)
 {
     const Layout layout = readLayout(layoutPath);
     if (!std::getenv("SDL_VIDEODRIVER"))
@@ -140,6 +204,7 @@ int makeSheet(const std::string& layoutPath, const std::string& sourcesFolder, c
     const int count = static_cast<int>(layout.pictures.size());
     const int rows = (count + kPairsPerRow - 1) / kPairsPerRow;
     cv::Mat sheet(rows * (kCellHeight + kLabelHeight), kPairsPerRow * pairWidth, CV_8UC3, cv::Scalar(200, 200, 200));
+    cv::Mat walk;
     {
         VornTexture brush("data\\brush4.tga");
         if (!brush.texture())
@@ -155,12 +220,12 @@ int makeSheet(const std::string& layoutPath, const std::string& sourcesFolder, c
             cv::putText(sheet, spec.name + "  (" + spec.source + ")", cv::Point(x + 4, y + kCellHeight + 16), cv::FONT_HERSHEY_SIMPLEX,
                         0.45, cv::Scalar(0, 0, 0), 1, cv::LINE_AA);
         }
+        walk = walkSceneZero(layout, brush, paintWidth, kCellHeight);
     }
     releaseDevice();
     SDL_DestroyWindow(window.sdl);
-    std::vector<unsigned char> bytes;
-    cv::imencode(".png", sheet, bytes);
-    writeFileAtomically(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    writePng(sheetPath, sheet);
+    writePng(walkPath, walk);
     return 0;
 }
 
@@ -168,12 +233,12 @@ int makeSheet(const std::string& layoutPath, const std::string& sourcesFolder, c
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s LAYOUT SOURCES_DIR OUTPUT.png\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s LAYOUT SOURCES_DIR SHEET.png WALK.png\n", argv[0]);
         return 2;
     }
     try {
-        return makeSheet(argv[1], argv[2], argv[3]);
+        return makeSheets(argv[1], argv[2], argv[3], argv[4]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tavlin_stroke_sheet: %s\n", error.what());
         return 1;
