@@ -4,7 +4,9 @@
 // veil, present, the offline dump), each also as a multiple of an empty
 // frame (clear and present) measured in the same process; then the CPU
 // time per frame outside the device, on a device that only records calls.
-// Frames at 0, 10, 20 and 26.2 s are saved as PNG files for a look.
+// Frames at 0, 10, 20 and 26.2 s are saved as PNG files for a look. The
+// CPU measure runs twice, the second time with a caption and a number
+// painted on every frame, and prints what they add.
 // The parts of the schedule that are not built draw nothing.
 //
 // Run from the stage folder:  bench_frame_pipeline [frames] [png folder]
@@ -179,9 +181,27 @@ int renderOpening(int frames, const std::string& folder)
     return 0;
 }
 
+// Words painted on every frame for the CPU measure: a 20-character caption
+// (two screens with the same caption, switched every frame so that it never
+// washes out) and a 6-digit number.
+constexpr const char* kBenchScreens = "bench_screens.xml";
+
+void paintWordsEveryFrame(DemoMain::DemoMainImp& imp)
+{
+    if (FILE* file = std::fopen(kBenchScreens, "wb")) {
+        std::fputs("<screens><screen>PAINTED TWENTY WORDS</screen><screen>PAINTED TWENTY WORDS</screen></screens>",
+                   file);
+        std::fclose(file);
+    }
+    imp.staticScreens.captions.load(kBenchScreens);
+    std::remove(kBenchScreens);
+    imp.words->numbers.advance(true, 123456, 10.0);
+}
+
 // The same frames on a device that records and draws nothing: what the
-// demo costs on the CPU outside the device.
-void measureCpu(int frames)
+// demo costs on the CPU outside the device; with `words`, also a caption and
+// a number on every frame. The CPU time per frame.
+double measureCpu(int frames, bool words)
 {
     createDirect3D();
     initRecordOnlyDevice({kWidth, kHeight, 60, D3DFMT_X8R8G8B8});
@@ -192,7 +212,12 @@ void measureCpu(int frames)
         DemoMain demo(1, true);
         demo.setPassObserver(observePass);
         demo.start();
+        DemoMain::DemoMainImp& imp = demo.implementation();
+        if (words)
+            paintWordsEveryFrame(imp);
         for (int i = 0; i < frames; ++i) {
+            if (words)
+                imp.staticScreens.screenIndex = i % 2;
             g_passClock.frameStart();
             const bool running = demo.frame(true);
             ++rendered;
@@ -200,9 +225,11 @@ void measureCpu(int frames)
                 break;
         }
     }
-    std::printf("CPU per frame outside the device (record-only device, dump excluded): %.3f ms over %d frames\n",
-                g_passClock.cpuTotal / rendered, rendered);
+    const double perFrame = g_passClock.cpuTotal / rendered;
+    std::printf("CPU per frame outside the device (record-only device, dump excluded)%s: %.3f ms over %d frames\n",
+                words ? ", caption and number on every frame" : "", perFrame, rendered);
     releaseDevice();
+    return perFrame;
 }
 
 } // namespace
@@ -215,7 +242,10 @@ int main(int argc, char** argv)
     const std::string folder = argc > 2 ? argv[2] : "bench_frames";
     // The CPU measure first: the drawn run's offline frames are the ones
     // left in frames/ and frames2/.
-    measureCpu(frames);
+    const double plain = measureCpu(frames, false);
+    const double withWords = measureCpu(frames, true);
+    std::printf("a 20-character caption and a 6-digit number add %.3f ms of CPU per frame (%.2f x the frame)\n",
+                withWords - plain, (withWords - plain) / plain);
     const int result = renderOpening(frames, folder);
     SDL_Quit();
     return result;

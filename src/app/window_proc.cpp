@@ -77,6 +77,10 @@ void handleKeyDown(WPARAM key)
         break;
     case VK_F2: changePlaybackSpeed(-0.2); break;
     case VK_F3: changePlaybackSpeed(0.2); break;
+    case VK_F4:
+        if (g_demo)
+            g_demo->overlayShown() = !g_demo->overlayShown();
+        break;
     case VK_F5:
         recordWaypoint();
         seek(2000);

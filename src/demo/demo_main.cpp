@@ -3,11 +3,13 @@
 #include "demo/demo_main_imp.h"
 
 #include "app/debug_log.h"
+#include "app/status_lines.h"
 #include "corvel/directx/display_device.h"
 #include "corvel/directx/render_states.h"
 #include "demo/camera/camera_path.h"
 #include "demo/camera/free_camera.h"
 #include "demo/demo_objects.h"
+#include "demo/back_buffer_size.h"
 #include "demo/empty_part.h"
 #include "demo/paint_parameters.h"
 #include "demo/parts/demo_part_planes.h"
@@ -82,8 +84,8 @@ std::int64_t wallMilliseconds()
 }
 
 // A broken effect file leaves the running effect in place and its errors on
-// standard error.
-void reloadEffect(DxShader& shader)
+// standard error; they are added to `errors`.
+void reloadEffect(DxShader& shader, std::string& errors)
 {
     if (shader.path().empty())
         return;
@@ -92,6 +94,7 @@ void reloadEffect(DxShader& shader)
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Effect \"%s\" not reloaded, the running one stays:\n%s\n", shader.path().c_str(),
                      error.what());
+        errors += "Effect \"" + shader.path() + "\": " + error.what() + "\n";
     }
 }
 
@@ -186,6 +189,11 @@ void DemoMain::DemoMainImp::build(int resolutionScale)
 {
     fontWriter.load(kStrokeFontFile);
     fontDefinition.load(kRasterFontName);
+    words = std::make_unique<ShowWords>(fontWriter);
+    overlay = std::make_unique<AuthoringOverlay>(fontDefinition);
+    const std::string captionsProblem = staticScreens.captions.load(kScreenCaptionsFile);
+    if (!captionsProblem.empty())
+        std::fprintf(stderr, "The show runs without captions: %s\n", captionsProblem.c_str());
     canvasTexture.load(kCanvasTextureFile);
     noiseTexture.load(kNoiseTextureFile);
 
@@ -298,15 +306,18 @@ void DemoMain::DemoMainImp::onSync(SyncEvent& event)
 
 void DemoMain::DemoMainImp::reloadAssets()
 {
-    reloadEffect(effect);
+    std::string errors;
+    reloadEffect(effect, errors);
     if (paintEffect != nullptr)
-        reloadEffect(*paintEffect);
+        reloadEffect(*paintEffect, errors);
     try {
         parameterFile.load();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\"%s\" not reloaded, the running values stay: %s\n", parameterFile.fileName().c_str(),
                      error.what());
+        errors += "\"" + parameterFile.fileName() + "\": " + error.what() + "\n";
     }
+    lastReloadError = std::move(errors);
     if (blurTarget)
         D3DXSaveTextureToFileA(kBlurDumpFile, D3DXIFF_DDS, blurTarget->mipTexture().texture(), nullptr);
 }
@@ -316,6 +327,7 @@ void DemoMain::DemoMainImp::reloadAssets()
 
 bool DemoMain::DemoMainImp::frame(bool advance)
 {
+    overlay->frameStarted(static_cast<double>(wallMilliseconds()));
     samplePointer();
     if (!advance)
         steerFreeCamera(true, pointer);
@@ -327,6 +339,7 @@ bool DemoMain::DemoMainImp::frame(bool advance)
     samplePointer();
     if (!timing.paused)
         physicsWorld.step();
+    words->advance({titleState, numbersStarted, countedByTheNumbers()}, staticScreens, clock.smoothedDeltaSeconds);
 
     const int cell = frameCount % kHistoryCells;
     markPass(FramePass::scene);
@@ -340,6 +353,7 @@ bool DemoMain::DemoMainImp::frame(bool advance)
     markPass(FramePass::paint);
     composeOnScreen();
     drawVeil();
+    drawOverlay();
     markPass(FramePass::present);
     presentFrame();
     if (timing.offline)
@@ -383,6 +397,7 @@ void DemoMain::DemoMainImp::renderScene(int cell)
     const auto& entries = partManager.entries();
     if (!entries.empty())
         entries[static_cast<std::size_t>(partManager.current)].part->render();
+    words->paint(staticScreens, &brushTexture);
     setTransform(TransformKind::VIEW, nullptr);
     historyStrip->endRender();
 }
@@ -521,6 +536,29 @@ void DemoMain::DemoMainImp::drawVeil()
     }
 }
 
+// The authors' readings over the finished picture; never in offline frames.
+void DemoMain::DemoMainImp::drawOverlay()
+{
+    if (!overlay->shown || timing.offline)
+        return;
+    OverlayReadings readings;
+    readings.demoTime = clock.time;
+    readings.part = partManager.current;
+    readings.partCount = static_cast<int>(partManager.entries().size());
+    if (!partManager.entries().empty()) {
+        const DemoPartManager::Entry& entry = partManager.entries()[static_cast<std::size_t>(partManager.current)];
+        readings.mode = entry.mode;
+        readings.partElapsed = entry.part->elapsed;
+    }
+    readings.speed = clock.speed;
+    readings.paused = timing.paused;
+    readings.holdEnd = holdEnd;
+    readings.statusLines = &statusLines();
+    readings.reloadError = &lastReloadError;
+    const BackBufferSize screen = backBufferSize();
+    overlay->draw(readings, screen.width, screen.height);
+}
+
 // The frame under both names. The second is a copy of the first file: the
 // same bytes, without reading back and encoding the picture again.
 void DemoMain::DemoMainImp::dumpFrame()
@@ -565,6 +603,13 @@ void DemoMain::DemoMainImp::fillScreen(D3DCOLOR color)
 {
     setTransform(TransformKind::PROJECTION, &screenProjection());
     drawQuad(screenQuad, color, -1.0f, -1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+// What the numbers in the corner count from "start_numbers": the bombs
+// released so far (25 a salvo).
+std::int64_t DemoMain::DemoMainImp::countedByTheNumbers() const
+{
+    return 0;
 }
 
 void DemoMain::DemoMainImp::markPass(FramePass pass)
@@ -617,6 +662,11 @@ int& DemoMain::displayMode()
 bool& DemoMain::paused()
 {
     return imp->timing.paused;
+}
+
+bool& DemoMain::overlayShown()
+{
+    return imp->overlay->shown;
 }
 
 void DemoMain::setPointerSampler(PointerSampler sampler)

@@ -45,6 +45,8 @@ public:
     int& displayMode();
     // Swapped around the colour dialog (key C).
     bool& paused();
+    // F4 toggles it: the authors' overlay (never drawn in offline runs).
+    bool& overlayShown();
 
     void setPointerSampler(PointerSampler sampler);
     void setPassObserver(PassObserver observer);

@@ -18,6 +18,7 @@
 #include "corvel/directx/vorn_texture.h"
 #include "corvel/video/video_source.h"
 #include "corvel/video/video_texture.h"
+#include "demo/authoring_overlay.h"
 #include "demo/demo_clock.h"
 #include "demo/demo_part_manager.h"
 #include "demo/music.h"
@@ -25,6 +26,7 @@
 #include "demo/parts/sky_sphere.h"
 #include "demo/parts/static_screens.h"
 #include "demo/physics_world.h"
+#include "demo/show_words.h"
 #include "demo/sync_listener.h"
 #include "demo/sync_script.h"
 #include "demo/timing_inputs.h"
@@ -37,6 +39,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class DemoPart;
 
@@ -112,6 +115,14 @@ public:
     std::int32_t titleState = 2;
     std::int32_t screenCounter = 1;
     bool numbersStarted = false;
+    // The title, the numbers and the screens' captions (made once the
+    // stroke font is loaded).
+    std::unique_ptr<ShowWords> words;
+    // F4: the authors' overlay in the raster font (made once it is loaded).
+    std::unique_ptr<AuthoringOverlay> overlay;
+    // What went wrong in the last reload (key R), in full; empty after a
+    // reload that succeeded.
+    std::string lastReloadError;
 
     // Holds the schedule's places of scenes that are not in the show.
     boost::shared_ptr<DemoPart> emptyPart;
@@ -135,6 +146,7 @@ private:
     void paintBlur();
     void composeOnScreen();
     void drawVeil();
+    void drawOverlay();
     void dumpFrame();
     static void drawQuadVertices(corvel::directx::VertexBuffer& quad, D3DCOLOR color, float x, float y, float width,
                                  float height, float tu0, float tv0, float tu1, float tv1);
@@ -142,6 +154,7 @@ private:
                   float tu0, float tv0, float tu1, float tv1);
     void fillScreen(D3DCOLOR color);
     void markPass(FramePass pass);
+    std::int64_t countedByTheNumbers() const;
     void schedule();
     void setProcessWidePointers();
     void clearProcessWidePointers();

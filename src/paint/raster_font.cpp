@@ -100,7 +100,12 @@ bool RasterFont::load(const char* name)
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%03d.tga", i);
         RasterFontPage& page = pages[static_cast<std::size_t>(i)];
-        page.texture.load((base + suffix).c_str());
+        const std::string pageFile = base + suffix;
+        page.texture.load(pageFile.c_str());
+        if (page.texture.texture() == nullptr) {
+            reportIncomplete(pageFile.c_str(), "the texture page is missing or cannot be read.");
+            return false;
+        }
         const corvel::directx::TextureSize size = page.texture.size();
         page.inverseWidth = size.width > 0 ? 1.0f / static_cast<float>(size.width) : 0.0f;
         page.inverseHeight = size.height > 0 ? 1.0f / static_cast<float>(size.height) : 0.0f;

@@ -35,6 +35,12 @@ ElementReader::ElementReader(Element* parent, std::string name, TiXmlNode* node)
 {
 }
 
+std::string ElementReader::text() const
+{
+    const char* text = firstChildText(node());
+    return text ? std::string(text) : std::string();
+}
+
 TiXmlElement* ElementReader::childElementAt(std::size_t index) const
 {
     if (node() == nullptr)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class TiXmlElement;
 
@@ -32,6 +33,8 @@ public:
     // child is missing or is not text. `out` may be null.
     bool readDouble(double* out) const;
     bool readColor(std::uint32_t* out) const;
+    // The text that is this element's first child; empty when there is none.
+    std::string text() const;
 
 private:
     TiXmlElement* childElementAt(std::size_t index) const;

@@ -6,6 +6,8 @@
 
 #include "corvel/directx/vorn_texture.h"
 #include "corvel/directx/x_mesh.h"
+#include "demo/parts/screen_captions.h"
+#include "demo/show_title.h"
 #include "paint/raster_font.h"
 #include "paint/stroke_font.h"
 #include "support/graphics_device.h"
@@ -93,9 +95,19 @@ TEST_F(StagedMedia, StrokeFontLoadsEveryCharacterOfTheShow)
         if (std::isalnum(static_cast<unsigned char>(c))) {
             EXPECT_GT(character.width, 0.0f) << c;
         }
-        EXPECT_LE(character.width, 0.07f) << c;
+        EXPECT_LE(character.width, 0.15f) << c << " fits the 16-cell grid";
     }
     EXPECT_GT(font.character('W').width, font.character('I').width);
+
+    // What the show writes: the title, the byline, the numbers' digits and
+    // every caption.
+    ScreenCaptions captions;
+    ASSERT_EQ(captions.load(kScreenCaptionsFile), "");
+    std::string written = std::string(ShowTitle::kTitle) + ShowTitle::kByline + "0123456789";
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        written += captions.at(static_cast<int>(i));
+    for (const char c : written)
+        EXPECT_TRUE(c == ' ' || !font.character(static_cast<unsigned char>(c)).strokes.empty()) << c;
 }
 
 TEST_F(StagedMedia, RasterFontLoadsWithItsPages)

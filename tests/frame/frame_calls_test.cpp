@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -387,6 +388,78 @@ TEST(FrameCalls, TeardownClearsTheProcessWidePointers)
     EXPECT_EQ(g_currentEffect, nullptr);
     EXPECT_EQ(g_brushTexture, nullptr);
     EXPECT_EQ(currentWaypoint, nullptr);
+}
+
+// Binds of the raster font's page: the overlay's text being drawn.
+std::size_t overlayDraws(const D3DCallLog& log, const DemoMain::DemoMainImp& imp)
+{
+    const void* page = imp.fontDefinition.pages.at(0).texture.texture();
+    std::size_t binds = 0;
+    for (const D3DCall& call : log.calls())
+        binds += call.kind == D3DCallKind::SetTexture && call.object == page ? 1 : 0;
+    return binds;
+}
+
+TEST(FrameCalls, TheOverlayIsDrawnWhenShownAndNeverInOfflineFrames)
+{
+    for (const bool offline : {false, true}) {
+        ShowFolder folder;
+        RecordOnlyDevice device(64, 48);
+        DemoMain demo(1, offline);
+        demo.start();
+        device.log().clear();
+        demo.frame(true);
+        EXPECT_EQ(overlayDraws(device.log(), demo.implementation()), 0u) << "off by default";
+        demo.overlayShown() = true;
+        device.log().clear();
+        demo.frame(true);
+        EXPECT_EQ(overlayDraws(device.log(), demo.implementation()), offline ? 0u : 1u) << offline;
+    }
+}
+
+TEST(FrameCalls, AReloadErrorStaysOnTheOverlayUntilAReloadSucceeds)
+{
+    ShowFolder folder;
+    RecordOnlyDevice device(640, 480);
+    DemoMain demo(1, false);
+    demo.start();
+    DemoMain::DemoMainImp& imp = demo.implementation();
+    demo.overlayShown() = true;
+    demo.frame(true);
+    const int plain = imp.overlay->text.quadCount();
+
+    const std::string parameters = folder.scratch().read("fx/parts.xml");
+    folder.write("fx/parts.xml", "<broken>");
+    ::testing::internal::CaptureStderr();
+    demo.reloadAssets();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(imp.lastReloadError.find("parts.xml"), std::string::npos) << imp.lastReloadError;
+    demo.frame(true);
+    EXPECT_GT(imp.overlay->text.quadCount(), plain + 20) << "the error is shown in full";
+    demo.frame(true);
+    EXPECT_GT(imp.overlay->text.quadCount(), plain + 20) << "and stays";
+
+    folder.write("fx/parts.xml", parameters);
+    demo.reloadAssets();
+    EXPECT_EQ(imp.lastReloadError, "");
+    demo.frame(true);
+    EXPECT_LT(imp.overlay->text.quadCount(), plain + 20) << "the readings alone again";
+}
+
+TEST(FrameCalls, WithoutItsScreensFileTheShowRunsWithoutCaptionsAndSaysSoOnce)
+{
+    ShowFolder folder;
+    std::filesystem::remove("screens.xml");
+    RecordOnlyDevice device(64, 48);
+    ::testing::internal::CaptureStderr();
+    DemoMain demo(1, true);
+    demo.start();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(demo.frame(true));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("screens.xml"), std::string::npos) << said;
+    EXPECT_EQ(said.find("screens.xml"), said.rfind("screens.xml")) << said;
+    EXPECT_EQ(demo.implementation().staticScreens.captions.size(), 0u);
 }
 
 } // namespace

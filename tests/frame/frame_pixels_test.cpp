@@ -318,12 +318,51 @@ TEST(FramePixels, ReloadTakesAGoodEffectAndKeepsTheRunningOneForABadOne)
     EXPECT_NE(errors.find("Missing"), std::string::npos) << errors;
     EXPECT_TRUE(std::filesystem::exists("test.dds"));
     EXPECT_NEAR(show.paperLight(), before, 5.0f);
+    // Kept for the overlay until a reload succeeds.
+    EXPECT_NE(show.imp->lastReloadError.find("shader01.fx"), std::string::npos) << show.imp->lastReloadError;
+    EXPECT_NE(show.imp->lastReloadError.find("Missing"), std::string::npos) << show.imp->lastReloadError;
 
     show.folder.write("fx/shader01.fx", kRedEffect);
     show.imp->reloadAssets();
+    EXPECT_EQ(show.imp->lastReloadError, "");
     const auto pixels = show.settle(1);
     EXPECT_TRUE(colorsNear(pixels[kHeight / 2 * kWidth + kWidth / 2], 0xFFFF0000u, 2))
         << hexColor(pixels[kHeight / 2 * kWidth + kWidth / 2]);
+}
+
+TEST(FramePixels, TheTitleIsPaintedAsDarkStrokesWhereItsLettersAre)
+{
+    constexpr UINT width = 160;
+    constexpr UINT height = 120;
+    PaintedShow show(width, height);
+    if (!show.device.ok())
+        GTEST_SKIP() << show.device.reason();
+    show.build();
+    show.scene->pose.color = 0xFFFFFFFFu;
+    show.scene->color = 0xFFFFFFFFu;
+    auto darkShare = [&](const std::vector<std::uint32_t>& pixels, UINT top, UINT bottom, UINT left, UINT right) {
+        int dark = 0;
+        for (UINT y = top; y < bottom; ++y)
+            for (UINT x = left; x < right; ++x) {
+                const std::uint32_t p = pixels[y * width + x];
+                dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 110 ? 1 : 0;
+            }
+        return static_cast<float>(dark) / static_cast<float>((bottom - top) * (right - left));
+    };
+    // Without trails the newest frame is the whole picture.
+    const float blurFactor = g_blurFactor;
+    g_blurFactor = 0.0f;
+    show.imp->titleState = ShowTitle::kFadingIn;
+    show.imp->words->title.fade = 1.0f;
+    const auto titled = show.settle(3);
+    g_blurFactor = blurFactor;
+
+    // The title's capitals stand between about 0.38 and 0.02 of the scene's
+    // height above its middle: screen rows 37 to 59 of 120.
+    const float letters = darkShare(titled, 40, 56, 30, 130);
+    EXPECT_GT(letters, 0.15f) << "dark strokes where the letters are";
+    EXPECT_LT(letters, 0.8f) << "strokes, not a dark block";
+    EXPECT_LT(darkShare(titled, 4, 28, 4, 156), 0.01f) << "above the title the paper stays white";
 }
 
 } // namespace

@@ -189,14 +189,16 @@ TEST(RasterFontDefinition, BaseNameLosesOnlyTheExtensionOfTheLastComponent)
     EXPECT_EQ(rasterFontBaseName("a.b\\kartika.x.y"), "a.b\\kartika.x");
 }
 
-TEST_F(StrokeFontTest, RasterFontLoadsItsPages)
+TEST_F(StrokeFontTest, ARasterFontWithoutItsPagesIsReportedNamingThePage)
 {
     TempFolder folder;
     folder.write("mini.tab", rasterDefinition(1, 2, {{'!', 1}}));
     RasterFont font;
-    ASSERT_TRUE(font.load(folder.file("mini.fnt").c_str()));
-    ASSERT_EQ(font.pages.size(), 2u);
-    // No page images here: empty textures, no reciprocals.
-    EXPECT_EQ(font.pages[0].inverseWidth, 0.0f);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(font.load(folder.file("mini.fnt").c_str()));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("mini000.tga"), std::string::npos) << said;
+    EXPECT_TRUE(quitMessagePosted());
+    clearMessageQueue();
 }
 

@@ -99,4 +99,13 @@ TEST_F(DemoKeysTest, RReloadsTheParametersIntoThePaintingAndSavesTheBlurTarget)
     EXPECT_FLOAT_EQ(contrast, 2.5f);
 }
 
+TEST_F(DemoKeysTest, F4TogglesTheAuthorsOverlay)
+{
+    EXPECT_FALSE(demo->overlayShown()) << "off by default";
+    press(SDLK_F4);
+    EXPECT_TRUE(demo->overlayShown());
+    press(SDLK_F4);
+    EXPECT_FALSE(demo->overlayShown());
+}
+
 } // namespace

@@ -11,7 +11,11 @@
 namespace {
 
 constexpr int gridSize = 16;
-constexpr int rowOffset = 2; // source row -2 is grid row 0
+// The source is drawn on a coarse grid; the font is traced at twice its
+// resolution, so that each brush trace of at most four cells is a short
+// piece of its letter and neighbouring traces overlap under the brush.
+constexpr double sourceScale = 2.0;
+constexpr int rowOffset = 1; // source row -0.5 is grid row 0
 constexpr size_t maxTracePoints = 4;
 
 struct Cell {
@@ -167,7 +171,9 @@ std::vector<Trace> tracesOf(const std::string& polylines)
             const size_t comma = corner.find(',');
             if (comma == std::string::npos)
                 throw std::runtime_error("corner \"" + corner + "\" is not column,row");
-            points.push_back({ std::stoi(corner.substr(0, comma)), std::stoi(corner.substr(comma + 1)) + rowOffset });
+            const double column = std::stod(corner.substr(0, comma)) * sourceScale;
+            const double row = std::stod(corner.substr(comma + 1)) * sourceScale;
+            points.push_back({ static_cast<int>(std::lround(column)), static_cast<int>(std::lround(row)) + rowOffset });
         }
         if (points.empty())
             throw std::runtime_error("empty polyline");

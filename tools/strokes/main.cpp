@@ -1,10 +1,10 @@
 // The stroke pictures of the pictures scenes and the scene-0 camera path.
-//   tavlin_strokes pictures LAYOUT CLIPART_DIR OUT_DIR SOURCES_DIR
+//   tavlin_stroke_pictures pictures LAYOUT CLIPART_DIR OUT_DIR SOURCES_DIR
 //     paints every picture of the layout into OUT_DIR/<name> (stroke files)
 //     and writes, for people to look at, SOURCES_DIR/<name>.png (the source
 //     over white) and SOURCES_DIR/<name>.painting.png (the generator's own
 //     rendering of its strokes); prints how much each resembles its source.
-//   tavlin_strokes camera LAYOUT OUTPUT
+//   tavlin_stroke_pictures camera LAYOUT OUTPUT
 //     writes the scene-0 camera path from the layout's camera keys.
 #include "camera_path_text.h"
 #include "layout.h"
@@ -16,7 +16,6 @@
 
 #include "output_file.h"
 
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -136,14 +135,6 @@ std::vector<FileStroke> placeStrokes(const Layout& layout, const PictureSpec& sp
     return out;
 }
 
-void writePng(const std::string& path, const cv::Mat& image)
-{
-    std::vector<unsigned char> bytes;
-    if (!cv::imencode(".png", image, bytes))
-        throw std::runtime_error(path + ": cannot be encoded");
-    writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 int makePictures(const std::string& layoutPath, const std::string& clipartFolder, const std::string& outFolder,
                  const std::string& sourcesFolder)
 {
@@ -187,7 +178,7 @@ int main(int argc, char** argv)
         if (mode == "camera" && argc == 4)
             return makeCamera(argv[2], argv[3]);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tavlin_strokes: %s\n", error.what());
+        std::fprintf(stderr, "tavlin_stroke_pictures: %s\n", error.what());
         return 1;
     }
     std::fprintf(stderr,

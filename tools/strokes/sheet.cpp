@@ -7,7 +7,7 @@
 // "data\\brush4.tga", the strokes and "cam/campics.xml"):
 //   tavlin_stroke_sheet LAYOUT SOURCES_DIR SHEET.png WALK.png
 #include "layout.h"
-#include "output_file.h"
+#include "source_picture.h"
 
 #include "corvel/directx/display_device.h"
 #include "corvel/directx/render_states.h"
@@ -164,14 +164,6 @@ cv::Mat walkSceneZero(const Layout& layout, VornTexture& brush, int width, int h
         cv::putText(walk, label, cv::Point(x + 4, y + height + 16), cv::FONT_HERSHEY_SIMPLEX, 0.45, cv::Scalar(0, 0, 0), 1, cv::LINE_AA);
     }
     return walk;
-}
-
-void writePng(const std::string& path, const cv::Mat& image)
-{
-    std::vector<unsigned char> bytes;
-    if (!cv::imencode(".png", image, bytes))
-        throw std::runtime_error(path + ": cannot be encoded");
-    writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 cv::Mat fitted(const cv::Mat& image, int width, int height)

@@ -1,7 +1,10 @@
 #include "source_picture.h"
 
+#include "output_file.h"
+
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <opencv2/imgcodecs.hpp>
 
 #include <cmath>
 #include <memory>
@@ -88,4 +91,12 @@ cv::Mat overBackground(const SourcePicture& picture, const cv::Vec3f& background
                                         cv::saturate_cast<unsigned char>(c[0] * 255.0f) };
         }
     return out;
+}
+
+void writePng(const std::string& path, const cv::Mat& image)
+{
+    std::vector<unsigned char> bytes;
+    if (!cv::imencode(".png", image, bytes))
+        throw std::runtime_error(path + ": cannot be encoded as PNG");
+    writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

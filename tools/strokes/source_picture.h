@@ -19,3 +19,5 @@ struct SourcePicture {
 SourcePicture rasteriseSvg(const std::string& path, int height);
 // The picture over a plain background, as 8-bit BGR (for sheets and files).
 cv::Mat overBackground(const SourcePicture& picture, const cv::Vec3f& backgroundRgb);
+// Writes an 8-bit BGR image as PNG, atomically. Throws naming the file.
+void writePng(const std::string& path, const cv::Mat& image);
