@@ -4,7 +4,7 @@
 #include "serializer/document_writer.h"
 
 #include <benchmark/benchmark.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +29,9 @@ std::string strokeFile(int points)
     return name;
 }
 
-double numberIn(const TiXmlNode* node)
+double numberIn(const tinyxml2::XMLNode* node)
 {
-    const TiXmlNode* text = node ? node->FirstChild() : nullptr;
+    const tinyxml2::XMLNode* text = node ? node->FirstChild() : nullptr;
     return text && text->ToText() ? std::strtod(text->Value(), nullptr) : 0.0;
 }
 
@@ -40,11 +40,11 @@ void BM_ReadPointsBareParser(benchmark::State& state)
 {
     const std::string file = strokeFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        TiXmlDocument document;
+        tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
         document.LoadFile(file.c_str());
         double sum = 0;
-        const TiXmlElement* stroke = document.FirstChildElement()->FirstChildElement("stroke");
-        for (const TiXmlElement* p = stroke->FirstChildElement(); p; p = p->NextSiblingElement()) {
+        const tinyxml2::XMLElement* stroke = document.FirstChildElement()->FirstChildElement("stroke");
+        for (const tinyxml2::XMLElement* p = stroke->FirstChildElement(); p; p = p->NextSiblingElement()) {
             for (const char* field : {"x", "y", "z", "s", "t"})
                 sum += numberIn(p->FirstChildElement(field));
         }

@@ -4,20 +4,9 @@
 #include "serializer/element_reader.h"
 #include "serializer/exception.h"
 
-#include <tinyxml.h>
-
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
-
-namespace {
-
-std::string textOf(const Serializer::Element& element)
-{
-    const TiXmlNode* first = element.node() ? element.node()->FirstChild() : nullptr;
-    const TiXmlText* text = first ? first->ToText() : nullptr;
-    return text ? text->ValueStr() : std::string();
-}
-
-} // namespace
 
 Config& Config::instance()
 {
@@ -34,7 +23,7 @@ void Config::read(Serializer::ElementReader* reader)
     if (config == nullptr)
         throw Serializer::Exception("No \"config\" element.", reader ? reader->path() : std::string());
     while (Serializer::ElementReader* entry = config->nextChild()) {
-        entries_.emplace_back(entry->name(), textOf(*entry));
+        entries_.emplace_back(entry->name(), entry->text());
         debugLog("key:%s value:%s\n", entries_.back().first.c_str(), entries_.back().second.c_str());
     }
 }
@@ -50,7 +39,10 @@ std::string Config::getString(const char* key) const
 
 int Config::getInt(const char* key) const
 {
-    return std::atoi(getString(key).c_str());
+    // atoi's reading, without its undefined result beyond the int range.
+    const std::string text = getString(key);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 bool Config::isTrue(const char* key) const

@@ -24,7 +24,8 @@ public:
 
     // The value of the first entry with exactly this key, or "null".
     std::string getString(const char* key) const;
-    // atoi of getString: "null" and other non-numbers give 0.
+    // atoi of getString: "null" and other non-numbers give 0; a number
+    // beyond the int range gives the nearest int.
     int getInt(const char* key) const;
     // Whether the value is exactly "true" (no other spelling counts).
     bool isTrue(const char* key) const;

@@ -8,6 +8,8 @@
 
 namespace {
 
+bool g_fatalErrorReported = false;
+
 // Both texts are widened byte by byte.
 std::wstring widen(const char* text)
 {
@@ -27,5 +29,11 @@ void showMessage(const char* caption, const char* text)
 void fatalError(const char* caption, const char* text)
 {
     showMessage(caption, text);
-    PostQuitMessage(0);
+    g_fatalErrorReported = true;
+    PostQuitMessage(kFatalExitCode);
+}
+
+bool fatalErrorReported()
+{
+    return g_fatalErrorReported;
 }

@@ -1,6 +1,7 @@
 #include "app/parameter_file.h"
 
 #include "corvel/directx/exception.h"
+#include "platform/float_range.h"
 #include "serializer/document_reader.h"
 
 #include <algorithm>
@@ -76,5 +77,7 @@ float ParameterFile::getFloat(Serializer::ElementReader* element, const std::str
     Serializer::ElementReader* found = find(element, path);
     if (found == nullptr || !found->readDouble(&value))
         throw corvel::Exception("Node has no value: " + path);
+    if (!fitsFloat(value))
+        throw corvel::Exception("Node has no usable value: " + path + " (" + std::to_string(value) + ")");
     return static_cast<float>(value);
 }

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -33,6 +34,20 @@ void readConfiguration(const std::string& fileName)
     auto reader = std::make_unique<Serializer::DocumentFileReader>(fileName);
     Config::instance().read(reader.get());
     g_configReader = std::move(reader);
+}
+
+// The largest width or height a window and back buffer may be given.
+constexpr int kMaxRequestedSide = 16384;
+
+// A size no display can have ends the run before anything is made for it.
+void checkRequestedSize(const std::string& fileName)
+{
+    const Config& config = Config::instance();
+    for (const char* key : {"force_res_x", "force_res_y"}) {
+        if (config.getInt(key) > kMaxRequestedSide)
+            throw std::runtime_error("\"" + fileName + "\": " + key + " is " + config.getString(key) +
+                                     ", larger than the largest size, " + std::to_string(kMaxRequestedSide) + ".");
+    }
 }
 
 // A size of 0 (key absent or not a number) would make an empty window and
@@ -86,8 +101,12 @@ bool offlineRun()
 void takeOfflineSettings(DemoMain& demo)
 {
     demo.setOffline(offlineRun());
-    if (offlineRun())
-        g_offlineStep = Config::instance().getInt("offlineStep");
+    if (!offlineRun())
+        return;
+    g_offlineStep = Config::instance().getInt("offlineStep");
+    if (g_offlineStep <= 0)
+        std::fprintf(stderr, "Warning: offlineStep is %s: the clock stands still and the run does not end by itself "
+                             "(Escape ends it).\n", Config::instance().getString("offlineStep").c_str());
 }
 
 // Ends the loop after a given number of frames (environment variable
@@ -147,6 +166,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     CoInitialize(nullptr);
     try {
         readConfiguration(configFileName(commandLine));
+        checkRequestedSize(configFileName(commandLine));
     } catch (const std::exception& error) {
         CoUninitialize();
         return reportError(error);
@@ -154,8 +174,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     takeRequestedSize();
 
     if (!registerWindowClass(instance) || !createWindow(instance)) {
+        showMessage("Tavlin", "The window could not be created (TAVLIN_LOG=1 shows why).");
         g_configReader.reset();
-        return 0;
+        return kFatalExitCode;
     }
     corvel::directx::createDirect3D();
     ShowWindow(g_hwnd, SW_SHOWDEFAULT);
@@ -185,5 +206,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         result = reportError(error);
     }
     shutdown(demo);
+    if (result == 0 && fatalErrorReported())
+        result = kFatalExitCode;
     return result;
 }

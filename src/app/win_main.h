@@ -8,10 +8,11 @@
 #include <exception>
 #include <string>
 
-// 0 after a normal run (also when no window could be made); 1 when the
-// configuration or the demo's data could not be read (the user has been
-// told which file and why). A device that cannot be made ends the process
-// with -1.
+// 0 after a normal run; 1 (kFatalExitCode) when the configuration or the
+// demo's data could not be read, a fatal error was reported during the run
+// (a broken font, a frame that could not be saved) or no window could be
+// made; the user has been told which file and why. A device that cannot be
+// made ends the process with -1.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 // The message telling the user what went wrong, naming the file at fault

@@ -5,9 +5,10 @@
 #include "demo/sync_listener.h"
 #include "serializer/serializer.h"
 
-#include <tinyxml.h>
-
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,23 +20,40 @@ struct SyncTime {
     std::int32_t milliseconds = 0;
 };
 
+// One field as "%i" reads it (white space, a sign, a number in C's notation:
+// 0x hexadecimal, 0 octal), but a number beyond the int range is clamped
+// to it instead of being undefined. False, with nothing read, when there is
+// no number.
+bool scanField(const char*& text, int& out)
+{
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 0);
+    if (end == text)
+        return false;
+    out = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    text = end;
+    return true;
+}
+
+// "minutes:seconds:frames"; fields that do not parse, and those after them,
+// stay 0.
 SyncTime parseSyncTime(const char* text)
 {
     SyncTime time;
-    std::sscanf(text, "%i:%i:%i", &time.minutes, &time.seconds, &time.frames);
+    for (int* field : {&time.minutes, &time.seconds, &time.frames}) {
+        if (field != &time.minutes) {
+            if (*text != ':')
+                break;
+            ++text;
+        }
+        if (!scanField(text, *field))
+            break;
+    }
     // 32-bit arithmetic that wraps like the machine's, not undefined overflow.
     const std::uint32_t ms = static_cast<std::uint32_t>(time.minutes) * 60000u
         + static_cast<std::uint32_t>(time.seconds) * 1000u + static_cast<std::uint32_t>(time.frames) * 40u;
     time.milliseconds = static_cast<std::int32_t>(ms);
     return time;
-}
-
-// The text that is the element's first child; empty when there is none.
-std::string textOf(const Serializer::ElementReader& element)
-{
-    const TiXmlNode* first = element.node() != nullptr ? element.node()->FirstChild() : nullptr;
-    const TiXmlText* text = first != nullptr ? first->ToText() : nullptr;
-    return text != nullptr ? std::string(text->Value()) : std::string();
 }
 
 } // namespace
@@ -59,9 +77,9 @@ void SyncScript::load(const char* fileName)
         std::string action;
         while (Serializer::ElementReader* field = cue->nextChild()) {
             if (field->name() == "time")
-                timeText = textOf(*field);
+                timeText = field->text();
             else if (field->name() == "action")
-                action = textOf(*field);
+                action = field->text();
         }
         const SyncTime time = parseSyncTime(timeText.c_str());
         debugLog("%i:%i:%i -> t:%i\n", time.minutes, time.seconds, time.frames, time.milliseconds);

@@ -1,7 +1,6 @@
 #include "paint/raster_font.h"
 
 #include "app/messages.h"
-#include "platform/message_queue.h"
 #include "serializer/file_reader.h"
 
 #include <cstdio>
@@ -13,8 +12,6 @@ constexpr char kMagic[8] = {'F', 'O', 'N', 'T', 'R', 'A', 'S', 'T'};
 constexpr const char* kCaption = "FontCoords";
 // Page names carry three digits.
 constexpr int kMaxPages = 1000;
-// The exit code of a run ended by an unreadable font file.
-constexpr int kBadFontExitCode = 1;
 
 bool readField(Serializer::Reader& reader, std::uint16_t& out)
 {
@@ -28,8 +25,14 @@ bool readField(Serializer::Reader& reader, std::uint16_t& out)
 void reportIncomplete(const char* fileName, const std::string& what)
 {
     const std::string text = std::string(fileName ? fileName : "") + ": " + what;
-    showMessage(kCaption, text.c_str());
-    PostQuitMessage(kBadFontExitCode);
+    fatalError(kCaption, text.c_str());
+}
+
+void reportWrongMagic(const char* fileName)
+{
+    const std::string text = std::string("Invalid font def file. \"") + (fileName ? fileName : "")
+        + "\" does not start with \"FONTRAST\".";
+    fatalError(kCaption, text.c_str());
 }
 
 } // namespace
@@ -39,7 +42,7 @@ bool readRasterFontDefinition(Serializer::Reader& reader, const char* fileName, 
     char magic[8] = {};
     const std::size_t magicRead = reader.read(magic, 1, sizeof magic);
     if (magicRead != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
-        fatalError(kCaption, "Invalid font def file.");
+        reportWrongMagic(fileName);
     if (magicRead != sizeof magic) {
         reportIncomplete(fileName, "the file ends inside its header.");
         return false;

@@ -39,7 +39,8 @@ struct RasterFontPage {
 };
 
 // Reads a definition. A wrong magic shows "FontCoords" / "Invalid font def
-// file." and requests the end of the run, and reading goes on. A file that
+// file." with the file's name and requests the end of the run, and reading
+// goes on. A file that
 // ends early is never read past: the message names the file and what is
 // missing, the end of the run is requested, and false is returned with the
 // glyphs read so far.

@@ -1,6 +1,7 @@
 #include "paint/stroke_file.h"
 
 #include "app/debug_log.h"
+#include "platform/float_range.h"
 #include "serializer/document_reader.h"
 #include "serializer/element_reader.h"
 #include "serializer/element_writer.h"
@@ -20,6 +21,14 @@ double readNumber(Serializer::ElementReader* point, const char* name, double fal
     if (Serializer::ElementReader* element = point->child(name))
         element->readDouble(&value);
     return value;
+}
+
+// A position or size: a number beyond the float range, or not a number,
+// counts as one that does not parse.
+float readFloat(Serializer::ElementReader* point, const char* name)
+{
+    const double value = readNumber(point, name, 0.0);
+    return fitsFloat(value) ? static_cast<float>(value) : 0.0f;
 }
 
 } // namespace
@@ -44,15 +53,15 @@ void Stroke::read(Serializer::ElementReader* reader)
         if (element->name() != "p")
             continue;
         StrokePoint p;
-        p.x = static_cast<float>(readNumber(element, "x", 0.0));
-        p.y = static_cast<float>(readNumber(element, "y", 0.0));
-        p.z = static_cast<float>(readNumber(element, "z", 0.0));
+        p.x = readFloat(element, "x");
+        p.y = readFloat(element, "y");
+        p.z = readFloat(element, "z");
         if (Serializer::ElementReader* c = element->child("c")) {
             std::uint32_t color = p.color;
             if (c->readColor(&color))
                 p.color = color;
         }
-        p.size = static_cast<float>(readNumber(element, "s", 0.0));
+        p.size = readFloat(element, "s");
         p.time = readNumber(element, "t", 0.0);
         addPoint(p);
     }

@@ -84,7 +84,7 @@ bool StrokeFont::load(const char* path)
         // A last header without any grid line is a stray line, not a character.
         if (read.endOfFile && read.rows == 0)
             break;
-        if (!traceCharacter(grid, target))
+        if (!traceCharacter(grid, target, path))
             return false;
         wobbleCharacter(target, kWobbleX, kWobbleY, fontWobbleRandom());
         if (read.endOfFile)

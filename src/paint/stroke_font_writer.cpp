@@ -2,6 +2,9 @@
 
 #include "app/messages.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 struct Cell {
@@ -51,6 +54,17 @@ StrokePoint fontPoint(Cell cell)
     return p;
 }
 
+void reportNoStrokes(const StrokeCharacter& character, const char* source)
+{
+    std::string text = "Character data contains no stroke information.";
+    if (source != nullptr) {
+        char where[64];
+        std::snprintf(where, sizeof where, " (character %u)", static_cast<unsigned>(character.code));
+        text += std::string(" \"") + source + "\"" + where;
+    }
+    fatalError("StrokeFontWriter", text.c_str());
+}
+
 } // namespace
 
 FontGrid emptyFontGrid()
@@ -61,13 +75,13 @@ FontGrid emptyFontGrid()
     return grid;
 }
 
-bool traceCharacter(FontGrid& grid, StrokeCharacter& character)
+bool traceCharacter(FontGrid& grid, StrokeCharacter& character, const char* source)
 {
     for (;;) {
         Cell current = findStrokeStart(grid);
         if (current.row < 0) {
             if (character.strokes.empty()) {
-                fatalError("StrokeFontWriter", "Character data contains no stroke information.");
+                reportNoStrokes(character, source);
                 return false;
             }
             return true;

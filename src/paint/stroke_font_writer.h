@@ -18,8 +18,9 @@ FontGrid emptyFontGrid();
 
 // Traces every stroke of the grid into the character (the grid is used up).
 // A grid without any stroke for a character that has none yet is fatal: a
-// message box and the quit request; returns false then.
-bool traceCharacter(FontGrid& grid, StrokeCharacter& character);
+// message box (naming `source`, the font file, when given, and the
+// character) and the quit request; returns false then.
+bool traceCharacter(FontGrid& grid, StrokeCharacter& character, const char* source = nullptr);
 
 // The hand-drawn look: a small random offset per point, then a shear. The
 // generator runs on across characters, so the same file always gives the

@@ -5,6 +5,7 @@
 #include "platform/fx_parser.h"
 #include "platform/gl_backend.h"
 #include "platform/gl_programs.h"
+#include "platform/file_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -538,14 +538,12 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileName, con
         errorBuffer(name + ": error: include handlers and effect pools are not supported\n", errors);
         return D3DERR_INVALIDCALL;
     }
-    std::ifstream file(nativePath(name), std::ios::binary);
-    if (!fileName || !file) {
-        errorBuffer(name + ": error: cannot open the file\n", errors);
+    const FileBytes file = fileName ? readFileBytes(nativePath(name), kMaxEffectFileBytes) : FileBytes{{}, "no file name"};
+    if (!file.ok()) {
+        errorBuffer(name + ": error: " + file.error + "\n", errors);
         return D3DERR_NOTFOUND;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    const std::string text = contents.str();
+    const std::string& text = file.bytes;
     return D3DXCreateEffectFromMemory(device, text.c_str(), static_cast<UINT>(text.size()), name.c_str(), defines,
                                       flags, effect, errors);
 }

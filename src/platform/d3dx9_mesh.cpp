@@ -2,16 +2,15 @@
 
 #include "platform/d3d9_device.h"
 #include "platform/file_path.h"
+#include "platform/file_bytes.h"
 #include "platform/x_file_reader.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <numeric>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -186,14 +185,12 @@ HRESULT D3DXLoadMeshFromXA(LPCSTR fileName, DWORD, IDirect3DDevice9* device, ID3
     if (!fileName || !device || !mesh)
         return fail(path, "no file name, device or mesh pointer", D3DERR_INVALIDCALL);
 
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return fail(path, "cannot open the file", D3DERR_NOTFOUND);
-    std::ostringstream contents;
-    contents << file.rdbuf();
+    const FileBytes file = readFileBytes(path, kMaxXFileBytes);
+    if (!file.ok())
+        return fail(path, file.error, D3DERR_NOTFOUND);
     XMeshData data;
     std::string error;
-    if (!readXFile(contents.str(), data, error))
+    if (!readXFile(file.bytes, data, error))
         return fail(path, error, D3DXERR_INVALIDDATA);
 
     // Faces sorted by material; one attribute range per material used.

@@ -1,8 +1,11 @@
 #include "platform/fx_parser.h"
 
 #include "platform/d3d9_state_table.h"
+#include "platform/float_range.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -161,6 +164,9 @@ private:
                                  : std::strtod(digits.c_str(), &end);
         if (digits.empty() || end != digits.c_str() + digits.size())
             fail("expected a number, found '" + token + "'");
+        // Every number ends up in single precision.
+        if (!fitsFloat(value))
+            fail("the number '" + token + "' is out of range");
         return value;
     }
 
@@ -229,7 +235,9 @@ private:
                     fail("expected 'stage', found '" + word + "'");
                 expect('(');
                 const double stage = number();
-                if (stage < 0 || stage > 7 || stage != static_cast<int>(stage))
+                // Checked before the conversion: a huge or not-a-number
+                // value never reaches the integer.
+                if (!(stage >= 0.0 && stage <= 7.0) || stage != std::floor(stage))
                     fail("stage must be 0 to 7");
                 parameter.stage = static_cast<int>(stage);
                 expect(')');
@@ -335,14 +343,20 @@ private:
         if (kind == ValueKind::Float) {
             const float f = std::strtof(value.c_str(), &end);
             if (end == value.c_str() + value.size() && !value.empty()) {
+                if (!std::isfinite(f))
+                    fail(line, "value '" + value + "' is out of range");
                 DWORD bits;
                 std::memcpy(&bits, &f, sizeof bits);
                 return bits;
             }
         } else {
+            errno = 0;
             const unsigned long long v = std::strtoull(value.c_str(), &end, 0);
-            if (end == value.c_str() + value.size() && !value.empty())
+            if (end == value.c_str() + value.size() && !value.empty()) {
+                if (errno == ERANGE || v > 0xFFFFFFFFull || value[0] == '-')
+                    fail(line, "value '" + value + "' is out of range (0 to 0xFFFFFFFF)");
                 return static_cast<DWORD>(v);
+            }
         }
         fail(line, "unknown value '" + value + "'");
     }

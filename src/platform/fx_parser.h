@@ -60,6 +60,9 @@ struct FxFile {
     std::vector<FxTechnique> techniques;
 };
 
+// The largest effect file read.
+inline constexpr std::size_t kMaxEffectFileBytes = std::size_t{1} << 20;
+
 // Most texture parameters (not stage samplers) one effect may declare.
 inline constexpr int kFxMaxTextureParameters = 8;
 

@@ -1,8 +1,11 @@
 #include "platform/x_file_reader.h"
 
+#include "platform/float_range.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -15,9 +18,13 @@ struct ReadError {
     std::string message;
 };
 
-// Limits that keep a damaged count from asking for absurd memory.
+// Limits that keep a damaged file from asking for absurd memory or stack.
+// Arrays are filled as their values are read, never sized from a count
+// alone, so a count larger than the file cannot allocate either.
 constexpr std::uint64_t kMaxElements = 4u << 20;
 constexpr std::uint64_t kMaxPolygonSides = 64;
+constexpr std::uint64_t kMaxMaterials = 4096;
+constexpr int kMaxFrameDepth = 64;
 
 enum class TokenKind { Word, String, Open, Close, End };
 
@@ -144,7 +151,7 @@ public:
         if (format.text.size() < 7 || format.text.substr(4, 3) != "txt")
             throw ReadError{1, "only the text form of .X files is supported"};
         lexer_.next(); // float size
-        readBlockContents(identity(), true);
+        readBlockContents(identity(), 0);
         if (meshes_ == 0)
             throw ReadError{lexer_.line(), "the file holds no Mesh"};
         // Material references resolved by name.
@@ -168,17 +175,37 @@ private:
         const double value = std::strtod(text.c_str(), &end);
         if (end != text.c_str() + text.size())
             fail(token, "expected a number, found '" + text + "'");
+        if (!fitsFloat(value))
+            fail(token, "the number '" + text + "' is out of range");
         return value;
     }
 
+    // A value stored in single precision; the products of a transform can
+    // leave the range the file's numbers had.
+    float toFloat(double value, const Token& at)
+    {
+        if (!fitsFloat(value))
+            fail(at, "a transformed value is out of range");
+        return static_cast<float>(value);
+    }
+
+    // A whole number from 0 to `limit`, checked before it is converted
+    // (a huge or not-a-number value never reaches the integer type).
     std::uint64_t count(std::uint64_t limit)
     {
         const Token at = lexer_.peek();
         const double value = number();
-        if (value < 0 || value != static_cast<double>(static_cast<std::uint64_t>(value)) ||
-            static_cast<std::uint64_t>(value) > limit)
-            fail(at, "bad count " + std::to_string(value));
+        if (!(value >= 0.0 && value <= static_cast<double>(limit)) || value != std::floor(value))
+            fail(at, "bad count '" + std::string(at.text) + "' (a whole number from 0 to " + std::to_string(limit) +
+                         " is needed)");
         return static_cast<std::uint64_t>(value);
+    }
+
+    // Reads `count` numbers into the end of `values`.
+    void readNumbers(std::vector<double>& values, std::uint64_t count)
+    {
+        for (std::uint64_t i = 0; i < count; ++i)
+            values.push_back(number());
     }
 
     void expect(TokenKind kind, const char* what)
@@ -199,9 +226,11 @@ private:
         }
     }
 
-    // Blocks until '}' (or the end of the file at top level).
-    void readBlockContents(const Matrix& transform, bool topLevel)
+    // Blocks until '}' (or the end of the file at top level, depth 0).
+    // Frames nest by recursion, so their depth is bounded.
+    void readBlockContents(const Matrix& transform, int depth)
     {
+        const bool topLevel = depth == 0;
         Matrix frameTransform = identity();
         for (;;) {
             const Token token = lexer_.next();
@@ -233,7 +262,9 @@ private:
             if (type == "Mesh") {
                 readMesh(multiply(frameTransform, transform));
             } else if (type == "Frame") {
-                readBlockContents(multiply(frameTransform, transform), false);
+                if (depth >= kMaxFrameDepth)
+                    fail(open, "Frames nested deeper than " + std::to_string(kMaxFrameDepth) + " levels");
+                readBlockContents(multiply(frameTransform, transform), depth + 1);
             } else if (type == "FrameTransformMatrix") {
                 for (double& value : frameTransform)
                     value = number();
@@ -289,13 +320,13 @@ private:
     void readFaces(std::vector<std::vector<std::uint32_t>>& faces, std::uint64_t vertexCount)
     {
         const std::uint64_t faceCount = count(kMaxElements);
-        faces.resize(faceCount);
-        for (auto& face : faces) {
+        faces.clear();
+        for (std::uint64_t f = 0; f < faceCount; ++f) {
             const Token at = lexer_.peek();
             const std::uint64_t sides = count(kMaxPolygonSides);
             if (sides < 3)
                 fail(at, "a face needs at least three vertices");
-            face.resize(sides);
+            std::vector<std::uint32_t>& face = faces.emplace_back(sides);
             for (std::uint32_t& index : face) {
                 const Token indexToken = lexer_.peek();
                 const std::uint64_t value = count(kMaxElements);
@@ -310,9 +341,8 @@ private:
     {
         const Token start = lexer_.peek();
         const std::uint64_t positionCount = count(kMaxElements);
-        std::vector<double> positions(positionCount * 3);
-        for (double& value : positions)
-            value = number();
+        std::vector<double> positions;
+        readNumbers(positions, positionCount * 3);
         std::vector<std::vector<std::uint32_t>> faces;
         readFaces(faces, positionCount);
 
@@ -342,9 +372,8 @@ private:
                 fail(open, "expected '{' after " + type);
             if (type == "MeshNormals") {
                 const std::uint64_t normalCount = count(kMaxElements);
-                normals.resize(normalCount * 3);
-                for (double& value : normals)
-                    value = number();
+                normals.clear();
+                readNumbers(normals, normalCount * 3);
                 readFaces(normalFaces, normalCount);
                 if (normalFaces.size() != faces.size())
                     fail(open, "MeshNormals has " + std::to_string(normalFaces.size()) + " faces, the Mesh " +
@@ -358,22 +387,21 @@ private:
                 if (coordinateCount != positionCount)
                     fail(open, "MeshTextureCoords has " + std::to_string(coordinateCount) + " entries for " +
                                    std::to_string(positionCount) + " vertices");
-                texCoords.resize(coordinateCount * 2);
-                for (double& value : texCoords)
-                    value = number();
+                texCoords.clear();
+                readNumbers(texCoords, coordinateCount * 2);
                 expect(TokenKind::Close, "'}' at the end of MeshTextureCoords");
             } else if (type == "MeshMaterialList") {
-                const std::uint64_t materialCount = count(kMaxElements);
+                const std::uint64_t materialCount = count(kMaxMaterials);
                 const std::uint64_t indexCount = count(kMaxElements);
-                faceMaterials.resize(indexCount);
-                for (std::uint32_t& material : faceMaterials) {
+                faceMaterials.clear();
+                for (std::uint64_t i = 0; i < indexCount; ++i) {
                     const Token at = lexer_.peek();
                     const std::uint64_t value = count(kMaxElements);
                     if (value >= materialCount)
                         fail(at, "material index " + std::to_string(value) + " out of range");
-                    material = static_cast<std::uint32_t>(value);
+                    faceMaterials.push_back(static_cast<std::uint32_t>(value));
                 }
-                materials.resize(materialCount);
+                materials.assign(materialCount, XMaterial{});
                 std::size_t next = 0;
                 for (;;) {
                     const Token item = lexer_.next();
@@ -439,13 +467,13 @@ private:
             const std::uint32_t index = static_cast<std::uint32_t>(out_.vertexCount());
             const double* p = &positions[std::size_t{position} * 3];
             for (int c = 0; c < 3; ++c)
-                out_.positions.push_back(static_cast<float>(p[0] * transform[c] + p[1] * transform[4 + c] +
-                                                            p[2] * transform[8 + c] + transform[12 + c]));
+                out_.positions.push_back(toFloat(p[0] * transform[c] + p[1] * transform[4 + c] +
+                                                     p[2] * transform[8 + c] + transform[12 + c], start));
             if (withNormals) {
                 const double* n = &normals[std::size_t{normal} * 3];
                 for (int c = 0; c < 3; ++c)
                     out_.normals.push_back(
-                        static_cast<float>(n[0] * transform[c] + n[1] * transform[4 + c] + n[2] * transform[8 + c]));
+                        toFloat(n[0] * transform[c] + n[1] * transform[4 + c] + n[2] * transform[8 + c], start));
             }
             if (withTexCoords) {
                 out_.texCoords.push_back(static_cast<float>(texCoords[std::size_t{position} * 2]));

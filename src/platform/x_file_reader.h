@@ -33,6 +33,9 @@ struct XMeshData {
     std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
+// The largest mesh file read.
+inline constexpr std::size_t kMaxXFileBytes = std::size_t{64} << 20;
+
 // False with a reason ("line 12: expected a number") when the text is not
 // a mesh file this reader understands or holds no mesh.
 bool readXFile(std::string_view text, XMeshData& out, std::string& error);

@@ -2,15 +2,16 @@
 // built document and the file it comes from or goes to.
 #pragma once
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <string>
 
 namespace Serializer {
 
 struct DocumentData {
-    TiXmlDocument document;
-    TiXmlPrinter printer;
+    // Whitespace in texts is condensed: leading and trailing space dropped,
+    // inner runs made one space (" true " reads as "true").
+    tinyxml2::XMLDocument document{true, tinyxml2::COLLAPSE_WHITESPACE};
     std::string fileName;
     bool saveOnClose = false;
 };

@@ -15,10 +15,10 @@ namespace {
 
 constexpr std::size_t kErrorTextSize = 1024;
 
-std::string parseErrorText(const TiXmlDocument& document)
+std::string parseErrorText(const LoadResult& result)
 {
     char text[kErrorTextSize];
-    std::snprintf(text, sizeof text, "\"%s\" on line: %i", document.ErrorDesc(), document.ErrorRow());
+    std::snprintf(text, sizeof text, "\"%s\" on line: %i", result.description.c_str(), result.line);
     return text;
 }
 
@@ -45,11 +45,11 @@ DocumentFileReader::DocumentFileReader(const char* fileName)
     data().fileName = fileName;
     imp().path = fileName;
 
-    TiXmlDocument& document = data().document;
-    loadDocument(document, nativePath(fileName));
-    setError(document.Error());
+    tinyxml2::XMLDocument& document = data().document;
+    const LoadResult loaded = loadDocument(document, nativePath(fileName));
+    setError(!loaded.ok());
     if (error())
-        throw Exception(parseErrorText(document), fileName);
+        throw Exception(parseErrorText(loaded), fileName);
 
     resolveIncludes(document.FirstChildElement(), directoryOf(fileName));
 }

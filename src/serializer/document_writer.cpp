@@ -24,7 +24,8 @@ DocumentWriter::~DocumentWriter()
 
 DocumentFileWriter::DocumentFileWriter(const char* fileName)
 {
-    data().document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
+    tinyxml2::XMLDocument& document = data().document;
+    document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"utf-8\" "));
     data().fileName = fileName ? fileName : "";
     imp().path = data().fileName;
     data().saveOnClose = true;
@@ -39,9 +40,12 @@ DocumentFileWriter::~DocumentFileWriter()
 bool DocumentFileWriter::save()
 {
     data().saveOnClose = false;
-    const TiXmlDocument& document = data().document;
-    const std::string error = writeFileAtomically(
-        nativePath(data().fileName), [&document](std::FILE* file) { return document.SaveFile(file); });
+    const tinyxml2::XMLDocument& document = data().document;
+    const std::string error = writeFileAtomically(nativePath(data().fileName), [&document](std::FILE* file) {
+        tinyxml2::XMLPrinter printer(file);
+        document.Print(&printer);
+        return true;
+    });
     if (error.empty())
         return true;
     debugLog("XML: could not save \"%s\": %s\n", data().fileName.c_str(), error.c_str());

@@ -25,7 +25,7 @@ private:
 };
 
 // A document that starts with the declaration <?xml version="1.0"
-// encoding="utf-8" standalone=""?> and is saved to its file when the writer
+// encoding="utf-8" ?> and is saved to its file when the writer
 // is destroyed. Saving is atomic: a failed save leaves the previous file
 // intact and is reported (debug log and standard error, naming the file);
 // the run goes on.

@@ -6,7 +6,7 @@
 
 namespace Serializer {
 
-Element::Element(Element* parent, std::string name, TiXmlNode* node)
+Element::Element(Element* parent, std::string name, tinyxml2::XMLNode* node)
     : imp_(std::make_unique<ElementImp>())
 {
     imp_->name = std::move(name);
@@ -21,7 +21,7 @@ const std::string& Element::name() const
     return imp_->name;
 }
 
-TiXmlNode* Element::node() const
+tinyxml2::XMLNode* Element::node() const
 {
     return imp_->node;
 }

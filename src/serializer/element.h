@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
-class TiXmlNode;
+namespace tinyxml2 {
+class XMLNode;
+}
 
 namespace Serializer {
 
@@ -24,7 +26,7 @@ public:
     const std::string& name() const;
     // The parser's node this element stands for (the document itself for a
     // document reader or writer).
-    TiXmlNode* node() const;
+    tinyxml2::XMLNode* node() const;
     // The file name of a document file reader or writer; empty otherwise.
     const std::string& path() const;
     // The element that handed this one out; null for documents.
@@ -33,7 +35,7 @@ public:
     std::size_t childCount() const;
 
 protected:
-    Element(Element* parent, std::string name, TiXmlNode* node);
+    Element(Element* parent, std::string name, tinyxml2::XMLNode* node);
     ElementImp& imp() const { return *imp_; }
 
 private:

@@ -9,20 +9,22 @@
 #include <string>
 #include <vector>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 namespace Serializer {
 
 struct ElementImp {
     std::string name;
-    TiXmlNode* node = nullptr;                          // not owned
+    tinyxml2::XMLNode* node = nullptr;                  // not owned
     std::vector<boost::shared_ptr<Element>> children;   // its size is the reading cursor
     Element* parent = nullptr;                          // not owned
     std::string path;
     // The last child element found by position and its index, so that
     // walking the children in order is linear (the tree does not change
     // under a reader).
-    TiXmlElement* walkElement = nullptr;
+    tinyxml2::XMLElement* walkElement = nullptr;
     std::size_t walkIndex = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include "serializer/element_imp.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +10,7 @@
 namespace Serializer {
 namespace {
 
-TiXmlElement* findNamedFrom(TiXmlElement* element, const char* name)
+tinyxml2::XMLElement* findNamedFrom(tinyxml2::XMLElement* element, const char* name)
 {
     for (; element != nullptr; element = element->NextSiblingElement()) {
         if (std::strcmp(element->Value(), name) == 0)
@@ -20,17 +20,17 @@ TiXmlElement* findNamedFrom(TiXmlElement* element, const char* name)
 }
 
 // The text of the node's first child, or null when that is not text.
-const char* firstChildText(const TiXmlNode* node)
+const char* firstChildText(const tinyxml2::XMLNode* node)
 {
     if (node == nullptr || node->FirstChild() == nullptr)
         return nullptr;
-    const TiXmlText* text = node->FirstChild()->ToText();
+    const tinyxml2::XMLText* text = node->FirstChild()->ToText();
     return text ? text->Value() : nullptr;
 }
 
 } // namespace
 
-ElementReader::ElementReader(Element* parent, std::string name, TiXmlNode* node)
+ElementReader::ElementReader(Element* parent, std::string name, tinyxml2::XMLNode* node)
     : Element(parent, std::move(name), node)
 {
 }
@@ -41,13 +41,13 @@ std::string ElementReader::text() const
     return text ? std::string(text) : std::string();
 }
 
-TiXmlElement* ElementReader::childElementAt(std::size_t index) const
+tinyxml2::XMLElement* ElementReader::childElementAt(std::size_t index) const
 {
     if (node() == nullptr)
         return nullptr;
     ElementImp& state = imp();
     const bool fromCache = state.walkElement != nullptr && state.walkIndex <= index;
-    TiXmlElement* element = fromCache ? state.walkElement : node()->FirstChildElement();
+    tinyxml2::XMLElement* element = fromCache ? state.walkElement : node()->FirstChildElement();
     std::size_t position = fromCache ? state.walkIndex : 0;
     for (; element != nullptr && position < index; ++position)
         element = element->NextSiblingElement();
@@ -58,7 +58,7 @@ TiXmlElement* ElementReader::childElementAt(std::size_t index) const
     return element;
 }
 
-ElementReader* ElementReader::handOut(TiXmlNode* childNode, const char* childName)
+ElementReader* ElementReader::handOut(tinyxml2::XMLNode* childNode, const char* childName)
 {
     boost::shared_ptr<ElementReader> reader(new ElementReader(this, childName, childNode));
     imp().children.push_back(reader);
@@ -67,7 +67,7 @@ ElementReader* ElementReader::handOut(TiXmlNode* childNode, const char* childNam
 
 ElementReader* ElementReader::nextChild()
 {
-    TiXmlElement* element = childElementAt(imp().children.size());
+    tinyxml2::XMLElement* element = childElementAt(imp().children.size());
     return element ? handOut(element, element->Value()) : nullptr;
 }
 
@@ -75,7 +75,7 @@ ElementReader* ElementReader::child(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    TiXmlElement* found = findNamedFrom(childElementAt(imp().children.size()), name);
+    tinyxml2::XMLElement* found = findNamedFrom(childElementAt(imp().children.size()), name);
     if (found == nullptr) {
         resetChildren();
         found = findNamedFrom(childElementAt(0), name);

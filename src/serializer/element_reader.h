@@ -11,13 +11,15 @@
 #include <cstdint>
 #include <string>
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 namespace Serializer {
 
 class ElementReader : public Element {
 public:
-    ElementReader(Element* parent, std::string name, TiXmlNode* node);
+    ElementReader(Element* parent, std::string name, tinyxml2::XMLNode* node);
 
     // The child element at the cursor, or null (nothing changes) when there
     // is none. Text, comments and other non-element nodes are skipped.
@@ -37,8 +39,8 @@ public:
     std::string text() const;
 
 private:
-    TiXmlElement* childElementAt(std::size_t index) const;
-    ElementReader* handOut(TiXmlNode* childNode, const char* childName);
+    tinyxml2::XMLElement* childElementAt(std::size_t index) const;
+    ElementReader* handOut(tinyxml2::XMLNode* childNode, const char* childName);
 };
 
 } // namespace Serializer

@@ -3,7 +3,7 @@
 #include "serializer/element_imp.h"
 #include "serializer/exception.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cfloat>
 #include <cstdio>
@@ -28,7 +28,7 @@ std::string colorText(std::uint32_t value)
     return text;
 }
 
-ElementWriter::ElementWriter(Element* parent, std::string name, TiXmlNode* node)
+ElementWriter::ElementWriter(Element* parent, std::string name, tinyxml2::XMLNode* node)
     : Element(parent, std::move(name), node)
 {
 }
@@ -37,8 +37,8 @@ ElementWriter* ElementWriter::createChild(const char* name)
 {
     if (name == nullptr)
         throw Exception("createChild: the element name is null.");
-    auto* element = new TiXmlElement(name);
-    node()->LinkEndChild(element);
+    tinyxml2::XMLElement* element = node()->GetDocument()->NewElement(name);
+    node()->InsertEndChild(element);
     boost::shared_ptr<ElementWriter> writer(new ElementWriter(this, name, element));
     imp().children.push_back(writer);
     return writer.get();
@@ -48,12 +48,13 @@ void ElementWriter::writeDouble(double value)
 {
     char text[kNumberTextSize];
     std::snprintf(text, sizeof text, "%4.4f", value);
-    node()->LinkEndChild(new TiXmlText(text));
+    node()->InsertEndChild(node()->GetDocument()->NewText(text));
 }
 
 void ElementWriter::writeColor(std::uint32_t value)
 {
-    createChild("color")->node()->LinkEndChild(new TiXmlText(colorText(value).c_str()));
+    tinyxml2::XMLNode* color = createChild("color")->node();
+    color->InsertEndChild(color->GetDocument()->NewText(colorText(value).c_str()));
 }
 
 } // namespace Serializer

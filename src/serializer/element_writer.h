@@ -11,7 +11,7 @@ namespace Serializer {
 
 class ElementWriter : public Element {
 public:
-    ElementWriter(Element* parent, std::string name, TiXmlNode* node);
+    ElementWriter(Element* parent, std::string name, tinyxml2::XMLNode* node);
 
     // Appends a child element and returns its writer. `name` must not be null.
     ElementWriter* createChild(const char* name);

@@ -4,7 +4,7 @@
 #include "platform/file_path.h"
 #include "serializer/load_document.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <string>
 
@@ -13,63 +13,78 @@ namespace {
 
 constexpr const char* kIncludeName = "xi:include";
 
-bool isInclude(const TiXmlNode* node)
+bool isInclude(const tinyxml2::XMLNode* node)
 {
-    const TiXmlElement* element = node->ToElement();
-    return element != nullptr && element->ValueStr() == kIncludeName;
+    const tinyxml2::XMLElement* element = node->ToElement();
+    return element != nullptr && std::string(element->Name()) == kIncludeName;
 }
 
 class IncludeResolver {
 public:
     explicit IncludeResolver(const std::string& directory) : directory_(directory) {}
 
-    void walk(TiXmlNode* parent)
+    // `level` is the element level of `parent` (the root is level 1). The
+    // tree never lies deeper than kMaxElementDepth, so neither does this
+    // recursion.
+    void walk(tinyxml2::XMLNode* parent, int level)
     {
-        TiXmlNode* child = parent->FirstChild();
+        tinyxml2::XMLNode* child = parent->FirstChild();
         while (child != nullptr) {
             if (isInclude(child)) {
-                replace(parent, child->ToElement());
+                replace(parent, child->ToElement(), level);
                 child = parent->FirstChild();
                 continue;
             }
-            walk(child);
+            walk(child, level + 1);
             child = child->NextSibling();
         }
     }
 
 private:
-    void replace(TiXmlNode* parent, TiXmlElement* include)
+    void replace(tinyxml2::XMLNode* parent, tinyxml2::XMLElement* include, int level)
     {
         if (++resolved_ <= kMaxIncludes)
-            insertIncludedRoot(parent, include);
+            insertIncludedRoot(parent, include, level);
         else if (resolved_ == kMaxIncludes + 1)
             fatalError("XML", ("More than " + std::to_string(kMaxIncludes) +
                                " includes; does a file include itself? Last include: " +
                                hrefOf(include)).c_str());
-        parent->RemoveChild(include);
+        parent->DeleteChild(include);
     }
 
-    void insertIncludedRoot(TiXmlNode* parent, TiXmlElement* include)
+    void insertIncludedRoot(tinyxml2::XMLNode* parent, tinyxml2::XMLElement* include, int level)
     {
         const char* href = include->Attribute("href");
         if (href == nullptr) {
             fatalError("XML", "An xi:include element has no href attribute.");
             return;
         }
-        TiXmlDocument included;
-        if (!loadDocument(included, nativePath(directory_ + href))) {
-            fatalError(included.ErrorDesc(), href);
+        tinyxml2::XMLDocument included(true, tinyxml2::COLLAPSE_WHITESPACE);
+        const std::string file = directory_ + href;
+        const LoadResult loaded = loadDocument(included, nativePath(file));
+        if (!loaded.ok()) {
+            report(file, loaded.description + (loaded.line > 0 ? " on line: " + std::to_string(loaded.line) : ""));
             return;
         }
-        const TiXmlElement* root = included.FirstChildElement();
+        const tinyxml2::XMLElement* root = included.FirstChildElement();
         if (root == nullptr) {
-            fatalError("XML", (std::string("Included file has no root element: ") + href).c_str());
+            report(file, "The included file has no root element.");
             return;
         }
-        parent->InsertAfterChild(include, *root);
+        if (level + elementDepth(root) > kMaxElementDepth) {
+            report(file, "Included there, its elements would be nested deeper than " +
+                             std::to_string(kMaxElementDepth) + " levels.");
+            return;
+        }
+        parent->InsertAfterChild(include, root->DeepClone(parent->GetDocument()));
     }
 
-    static std::string hrefOf(const TiXmlElement* include)
+    static void report(const std::string& file, const std::string& what)
+    {
+        fatalError("XML", ("Cannot include \"" + file + "\": " + what).c_str());
+    }
+
+    static std::string hrefOf(const tinyxml2::XMLElement* include)
     {
         const char* href = include->Attribute("href");
         return href ? href : "";
@@ -87,10 +102,10 @@ std::string directoryOf(const std::string& fileName)
     return separator == std::string::npos ? std::string() : fileName.substr(0, separator);
 }
 
-void resolveIncludes(TiXmlNode* root, const std::string& directory)
+void resolveIncludes(tinyxml2::XMLNode* root, const std::string& directory)
 {
     if (root != nullptr)
-        IncludeResolver(directory).walk(root);
+        IncludeResolver(directory).walk(root, 1);
 }
 
 } // namespace Serializer

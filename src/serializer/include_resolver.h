@@ -7,7 +7,9 @@
 
 #include <string>
 
-class TiXmlNode;
+namespace tinyxml2 {
+class XMLNode;
+}
 
 namespace Serializer {
 
@@ -15,10 +17,12 @@ namespace Serializer {
 std::string directoryOf(const std::string& fileName);
 
 // Replaces the includes below `root`. An include that cannot be loaded is
-// reported (message box and quit request) and removed. Includes that keep
+// reported (message box naming the file and what is wrong, and the quit
+// request) and removed, and so is one whose content would lie deeper than
+// kMaxElementDepth levels where it is included. Includes that keep
 // including (a file including itself) stop after kMaxIncludes, reported the
 // same way.
-void resolveIncludes(TiXmlNode* root, const std::string& directory);
+void resolveIncludes(tinyxml2::XMLNode* root, const std::string& directory);
 
 inline constexpr int kMaxIncludes = 256;
 

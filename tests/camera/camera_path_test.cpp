@@ -206,6 +206,10 @@ TEST_F(CameraFileTest, AWaypointWithoutAVectorIsAnErrorNamingTheFile)
         {p + u, "\"d\""},
         {p + d, "\"u\""},
         {p + d + "<u><x>0</x><y>1</y></u>", "\"z\" in \"u\""},
+        // Numbers with no float to become.
+        {vectorXml("p", "1e39", "0", "0") + d + u, "number out of range in \"p.x\""},
+        {p + vectorXml("d", "0", "nan", "1") + u, "number out of range in \"d.y\""},
+        {p + d + vectorXml("u", "0", "1", "-inf"), "number out of range in \"u.z\""},
     };
     for (const Case& c : cases) {
         const std::string file = write("bad.xml", "<wp>" + p + d + u + "</wp>\n<wp>" + c.body + "</wp>\n");

@@ -65,7 +65,8 @@ TEST(Config, LookupsAndDefaults)
         "<resScale>2</resScale><resScale>3</resScale>"
         "<force_res_x>1024</force_res_x><negative>-5</negative><trailing>12abc</trailing>"
         "<windowed>True</windowed><offline>true</offline><force_mouse_button>TRUE</force_mouse_button>"
-        "<yes>yes</yes><one>1</one><empty></empty><Key>upper</Key>");
+        "<yes>yes</yes><one>1</one><empty></empty><Key>upper</Key>"
+        "<huge>99999999999</huge><tiny>-99999999999</tiny><nan>nan</nan>");
 
     struct Case {
         const char* key;
@@ -88,6 +89,10 @@ TEST(Config, LookupsAndDefaults)
         {"key", "null", 0, false},          // keys are case-sensitive
         {"Key", "upper", 0, false},
         {"", "null", 0, false},
+        // Beyond the int range: the nearest int, not atoi's undefined result.
+        {"huge", "99999999999", 2147483647, false},
+        {"tiny", "-99999999999", -2147483647 - 1, false},
+        {"nan", "nan", 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(config.getString(c.key), c.text) << c.key;

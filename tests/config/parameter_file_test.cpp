@@ -22,7 +22,7 @@ const char* const kParts =
     "<parts>\n"
     "    <intro><g_blurFactor>0.1000</g_blurFactor><cont>1.5000</cont><bri>0.7500</bri></intro>\n"
     "    <bombs><g_blurFactor>0.2500</g_blurFactor><cont><deep>-2.0000</deep></cont></bombs>\n"
-    "    <pics><empty/></pics>\n"
+    "    <pics><empty/><nan>nan</nan><huge>1e39</huge><infinite>-inf</infinite></pics>\n"
     "</parts>\n";
 
 // Records, into a shared journal, the root names it is told about.
@@ -125,6 +125,16 @@ TEST(ParameterFile, MissingNodesThrowNamingTheMissingComponent)
         ADD_FAILURE() << "no exception";
     } catch (const corvel::Exception& error) {
         EXPECT_STREQ(error.what(), "Node has no value: pics.empty");
+    }
+    // Values with no float to become are refused, not converted.
+    for (const char* path : {"pics.nan", "pics.huge", "pics.infinite"}) {
+        try {
+            ParameterFile::getFloat(root, path);
+            ADD_FAILURE() << path << ": no exception";
+        } catch (const corvel::Exception& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(std::string("Node has no usable value: ") + path + " (", 0), 0u)
+                << error.what();
+        }
     }
     EXPECT_THROW(ParameterFile::find(nullptr, "intro"), corvel::Exception);
 }

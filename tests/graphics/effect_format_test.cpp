@@ -97,6 +97,15 @@ TEST(EffectFormat, ErrorsNameTheFileAndLine)
         {"uniform vec4 c = vec4(1, 2);\n", "fx/test.fx(1): error: a vec4 default needs 4 values"},
         {"uniform float f = 1\ntechnique T { pass {} }\n", "fx/test.fx(2): error: expected ';', found 't'"},
         {"uniform sampler2D s : stage(9);\n", "fx/test.fx(1): error: stage must be 0 to 7"},
+        // Numbers are range-checked before they become integers or floats.
+        {"uniform sampler2D s : stage(nan);\n", "fx/test.fx(1): error: the number 'nan' is out of range"},
+        {"uniform sampler2D s : stage(1e300);\n", "fx/test.fx(1): error: the number '1e300' is out of range"},
+        {"uniform sampler2D s : stage(4e9);\n", "fx/test.fx(1): error: stage must be 0 to 7"},
+        {"uniform float f = 1e39;\n", "fx/test.fx(1): error: the number '1e39' is out of range"},
+        {"uniform vec2 v = vec2(1, -1e40);\n", "fx/test.fx(1): error: the number '-1e40' is out of range"},
+        {"technique T { pass { AlphaRef = 0x100000000; } }\n",
+         "fx/test.fx(1): error: value '0x100000000' is out of range (0 to 0xFFFFFFFF)"},
+        {"technique T { pass { AlphaRef = -1; } }\n", "fx/test.fx(1): error: value '-1' is out of range (0 to 0xFFFFFFFF)"},
         {"uniform sampler2D s { Filter = Linear; };\n", "fx/test.fx(1): error: unknown sampler state 'Filter'"},
         {"technique T { }\n", "fx/test.fx(1): error: technique 'T' has no pass"},
         {"/* open\n\n", "fx/test.fx(1): error: unterminated comment"},
@@ -121,7 +130,7 @@ TEST(EffectFormat, MissingFilesAndUnsupportedOptionsAreReported)
     EXPECT_EQ(effect, nullptr);
     ASSERT_NE(errors, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(errors->GetBufferPointer())),
-              "fx\\no_such_effect.fx: error: cannot open the file\n");
+              "fx\\no_such_effect.fx: error: cannot open the file (No such file or directory)\n");
     errors->Release();
     // Without an error buffer the failure is still a failure.
     EXPECT_LT(D3DXCreateEffectFromFileA(device.device(), "missing.fx", nullptr, nullptr, 0, nullptr, &effect, nullptr),

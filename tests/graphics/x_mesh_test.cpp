@@ -108,6 +108,10 @@ TEST(XMeshLoading, UnreadableFilesGiveAMeshThatDrawsNothing)
     std::string log;
     const DebugOutputSink previous = setDebugOutputSink([&](const char* text) { log += text; });
     const std::string body = "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;";
+    // Frames nest by recursion: their depth is bounded.
+    std::string nestedFrames;
+    for (int i = 0; i < 65; ++i)
+        nestedFrames += "Frame {\n";
     const struct {
         const char* name;
         std::string text;
@@ -126,6 +130,19 @@ TEST(XMeshLoading, UnreadableFilesGiveAMeshThatDrawsNothing)
         {"texcoords", "xof 0303txt 0032\nMesh {\n" + body + "\nMeshTextureCoords { 2; 0;0;, 1;1;; }\n}\n",
          "MeshTextureCoords has 2 entries for 3 vertices"},
         {"word", "xof 0303txt 0032\nMesh {\n3; 0;zero;0;,\n}\n", "line 3: expected a number, found 'zero'"},
+        // Counts are checked as numbers before they become integers.
+        {"nan_count", "xof 0303txt 0032\nMesh {\nnan;\n}\n", "line 3: the number 'nan' is out of range"},
+        {"huge_count", "xof 0303txt 0032\nMesh {\n1e20;\n}\n", "line 3: bad count '1e20'"},
+        {"inf_count", "xof 0303txt 0032\nMesh {\n1e999;\n}\n", "line 3: the number '1e999' is out of range"},
+        {"fraction", "xof 0303txt 0032\nMesh {\n2.5;\n}\n", "line 3: bad count '2.5'"},
+        {"float_range", "xof 0303txt 0032\nMesh {\n3; 1e39;0;0;, 1;0;0;, 0;1;0;;\n}\n",
+         "line 3: the number '1e39' is out of range"},
+        // A count far beyond the file's values fails at the end of the file
+        // (arrays grow as values are read, never from the count).
+        {"promise", "xof 0303txt 0032\nMesh {\n4000000; 0;0;0;\n}\n", "line 4: expected a number"},
+        {"materials", "xof 0303txt 0032\nMesh {\n" + body + "\nMeshMaterialList { 4097; 1; 0;; }\n}\n",
+         "line 4: bad count '4097'"},
+        {"frames", "xof 0303txt 0032\n" + nestedFrames, "line 66: Frames nested deeper than 64 levels"},
     };
     ScratchDir dir;
     for (const auto& c : cases) {

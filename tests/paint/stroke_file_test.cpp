@@ -118,6 +118,26 @@ TEST(StrokeFile, MoreThanSixtyFourPointsKeepTheLast)
     EXPECT_EQ(list[0].source->point(0).x, 6.0f);
 }
 
+TEST(StrokeFile, NumbersWithNoFloatToBecomeReadAsUnparsable)
+{
+    TempFolder folder;
+    const std::string path = folder.write("range.xml",
+        "<strokes><stroke><p><x>1e39</x><y>nan</y><z>-inf</z><s>-1e300</s><t>5</t></p>"
+        "<p><x>3.4e38</x><y>-2.5</y></p></stroke></strokes>");
+    StrokeList list;
+    loadStrokeFile(path.c_str(), nullptr, list);
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].source->pointCount(), 2);
+    const StrokePoint& bad = list[0].source->point(0);
+    EXPECT_EQ(bad.x, 0.0f);
+    EXPECT_EQ(bad.y, 0.0f);
+    EXPECT_EQ(bad.z, 0.0f);
+    EXPECT_EQ(bad.size, 0.0f);
+    EXPECT_EQ(bad.time, 5.0);
+    EXPECT_EQ(list[0].source->point(1).x, 3.4e38f);
+    EXPECT_EQ(list[0].source->point(1).y, -2.5f);
+}
+
 TEST(StrokeFile, FileWithoutStrokesRootAddsNothingAndLogsCount)
 {
     std::string logged;

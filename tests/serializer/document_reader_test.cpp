@@ -3,10 +3,11 @@
 #include "serializer/document_reader.h"
 #include "serializer/exception.h"
 #include "serializer/include_resolver.h"
+#include "serializer/load_document.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <string>
 
@@ -18,17 +19,16 @@ using Serializer::ElementReader;
 const std::string kFixtures = std::string(TAVLIN_FIXTURES_DIR) + "/serializer";
 
 // The tree below a node printed compactly, for comparisons.
-std::string compact(const TiXmlNode* node)
+std::string compact(const tinyxml2::XMLNode* node)
 {
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
+    tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
-    return printer.Str();
+    return printer.CStr();
 }
 
 std::string rootOf(const DocumentFileReader& reader)
 {
-    const TiXmlElement* root = reader.node()->FirstChildElement();
+    const tinyxml2::XMLElement* root = reader.node()->FirstChildElement();
     return root ? compact(root) : "";
 }
 
@@ -87,13 +87,13 @@ TEST(DocumentFileReader, UnreadableFilesThrowTheParseErrorWithLineAndFileName)
         const char* message;
     };
     const Case cases[] = {
-        {dir.path("missing.xml"), "\"Failed to open file\" on line: 0"},
-        {dir.path("folder"), "\"Failed to open file\" on line: 0"},
-        {"/dev/null", "\"Failed to open file\" on line: 0"},
-        {dir.path("garbage.xml"), "\"Error reading Element value.\" on line: 0"},
-        {dir.path("empty.xml"), "\"Error document empty.\" on line: 0"},
-        {kFixtures + "/malformed.xml", "\"Error reading end tag.\" on line: 4"},
-        {dir.path("unclosed.xml"), "\"Error reading end tag.\" on line: 3"},
+        {dir.path("missing.xml"), "\"Cannot open the file (No such file or directory).\" on line: 0"},
+        {dir.path("folder"), "\"Cannot open the file (not a regular file).\" on line: 0"},
+        {"/dev/null", "\"Cannot open the file (not a regular file).\" on line: 0"},
+        {dir.path("garbage.xml"), "\"Error reading Element value.\" on line: 1"},
+        {dir.path("empty.xml"), "\"Document empty.\" on line: 0"},
+        {kFixtures + "/malformed.xml", "\"Error reading end tag. (XMLElement name=force_res_x)\" on line: 4"},
+        {dir.path("unclosed.xml"), "\"Error reading end tag. (XMLElement name=b)\" on line: 2"},
     };
     for (const Case& c : cases) {
         const Failure failure = loadFailure(c.file);
@@ -135,7 +135,7 @@ TEST(DocumentFileReader, IncludesIsReplacedInPlaceWhereverItStands)
               "<xi:include href='/part.xml'/></scene>");
     DocumentFileReader reader(dir.path("data/scene.xml"));
     EXPECT_EQ(rootOf(reader),
-              "<scene><part>p</part><deep><deeper><second /><x /></deeper></deep><part>p</part></scene>");
+              "<scene><part>p</part><deep><deeper><second/><x/></deeper></deep><part>p</part></scene>");
 }
 
 TEST(DocumentFileReader, HrefWithoutSeparatorNamesAFileOfTheWorkingFolder)
@@ -154,7 +154,7 @@ TEST(DocumentFileReader, RootIncludeIsLeftAlone)
     dir.write("part.xml", "<part/>");
     dir.write("scene.xml", "<xi:include href=\"/part.xml\"/>");
     DocumentFileReader reader(dir.path("scene.xml"));
-    EXPECT_EQ(rootOf(reader), "<xi:include href=\"/part.xml\" />");
+    EXPECT_EQ(rootOf(reader), "<xi:include href=\"/part.xml\"/>");
 }
 
 TEST(DocumentFileReader, BadIncludesAreReportedRemovedAndTheRestLoads)
@@ -168,11 +168,11 @@ TEST(DocumentFileReader, BadIncludesAreReportedRemovedAndTheRestLoads)
         const char* shown;
     };
     const Case cases[] = {
-        {"<xi:include href='/nothere.xml'/>", "Failed to open file: /nothere.xml"},
-        {"<xi:include href='/broken.xml'/>", "Error reading end tag.: /broken.xml"},
-        {"<xi:include href='/rootless.xml'/>", "XML: Included file has no root element: /rootless.xml"},
+        {"<xi:include href='/nothere.xml'/>", "/nothere.xml\": Cannot open the file (No such file or directory)."},
+        {"<xi:include href='/broken.xml'/>", "/broken.xml\": Error reading end tag. (XMLElement name=b) on line: 1"},
+        {"<xi:include href='/rootless.xml'/>", "/rootless.xml\": The included file has no root element."},
         {"<xi:include/>", "XML: An xi:include element has no href attribute."},
-        {"<xi:include href=''/>", "Failed to open file: \n"},
+        {"<xi:include href=''/>", "Cannot open the file (not a regular file)."},
     };
     for (const Case& c : cases) {
         dir.write("scene.xml", std::string("<scene><a/>") + c.include + "<b/></scene>");
@@ -181,7 +181,7 @@ TEST(DocumentFileReader, BadIncludesAreReportedRemovedAndTheRestLoads)
         const std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_NE(shown.find(c.shown), std::string::npos) << c.include << " showed: " << shown;
         EXPECT_TRUE(quitMessagePosted());
-        EXPECT_EQ(rootOf(reader), "<scene><a /><b /></scene>") << c.include;
+        EXPECT_EQ(rootOf(reader), "<scene><a/><b/></scene>") << c.include;
     }
 }
 
@@ -192,16 +192,107 @@ TEST(DocumentFileReader, FileIncludingItselfStopsWithAMessage)
     testing::internal::CaptureStderr();
     DocumentFileReader reader(dir.path("loop.xml"));
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("does a file include itself? Last include: /loop.xml"), std::string::npos) << shown;
+    // Each copy lies one level deeper: the depth limit ends the chain.
+    EXPECT_NE(shown.find("loop.xml\": Included there, its elements would be nested deeper than 64 levels."),
+              std::string::npos) << shown;
+    EXPECT_TRUE(quitMessagePosted());
 
     // The expansion stopped: a finite chain of copies without includes.
     int depth = 0;
-    for (const TiXmlElement* loop = reader.node()->FirstChildElement(); loop != nullptr;
+    for (const tinyxml2::XMLElement* loop = reader.node()->FirstChildElement(); loop != nullptr;
          loop = loop->FirstChildElement("loop")) {
         EXPECT_EQ(loop->FirstChildElement("xi:include"), nullptr);
         ++depth;
     }
-    EXPECT_EQ(depth, Serializer::kMaxIncludes + 1);
+    EXPECT_EQ(depth, Serializer::kMaxElementDepth - 1);
+}
+
+TEST(DocumentFileReader, IncludesThatKeepMultiplyingStopAfterTheLimit)
+{
+    // Two includes of itself per level: the copies would double with every
+    // level; the count of includes ends it long before the depth does.
+    ScratchDir dir;
+    dir.write("twice.xml", "<t><xi:include href=\"/twice.xml\"/><xi:include href=\"/twice.xml\"/></t>");
+    testing::internal::CaptureStderr();
+    DocumentFileReader reader(dir.path("twice.xml"));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("More than 256 includes; does a file include itself? Last include: /twice.xml"),
+              std::string::npos) << shown;
+    EXPECT_TRUE(quitMessagePosted());
+}
+
+std::string nested(int levels, const std::string& inner = {})
+{
+    std::string xml;
+    for (int i = 0; i < levels; ++i)
+        xml += "<a>";
+    xml += inner;
+    for (int i = 0; i < levels; ++i)
+        xml += "</a>";
+    return xml;
+}
+
+TEST(DocumentFileReader, NestingIsRefusedBeyondTheLimitBeforeAnyRecursionCanOverflow)
+{
+    ScratchDir dir;
+    dir.write("deepest.xml", nested(Serializer::kMaxElementDepth));
+    dir.write("too_deep.xml", nested(Serializer::kMaxElementDepth + 1));
+    // Tens of thousands of levels, one per line: the line of the first
+    // element too deep is named.
+    std::string flood;
+    for (int i = 0; i < 50000; ++i)
+        flood += "<a>\n";
+    dir.write("flood.xml", flood);
+
+    EXPECT_EQ(loadFailure(dir.path("deepest.xml")).message, "");
+    const std::string refused = "\"Elements are nested deeper than 64 levels.\" on line: ";
+    EXPECT_EQ(loadFailure(dir.path("too_deep.xml")).message, refused + "1");
+    // The parser refuses the flood itself, at its own limit (near 100
+    // levels), before its recursion goes any deeper.
+    const std::string flooded = loadFailure(dir.path("flood.xml")).message;
+    EXPECT_EQ(flooded.rfind(refused, 0), 0u) << flooded;
+    EXPECT_LE(std::stoi(flooded.substr(refused.size())), 100) << flooded;
+}
+
+TEST(DocumentFileReader, IncludesThatWouldNestTooDeepAreRefusedWhereTheyStand)
+{
+    ScratchDir dir;
+    dir.write("data/fits.xml", nested(Serializer::kMaxElementDepth - 1));
+    dir.write("data/deep.xml", nested(Serializer::kMaxElementDepth - 1));
+    // The root is level 1: a file of 63 levels fits below it, not below a
+    // further element.
+    dir.write("data/scene.xml", "<scene><xi:include href='/fits.xml'/><b><xi:include href='/deep.xml'/></b></scene>");
+    testing::internal::CaptureStderr();
+    DocumentFileReader reader(dir.path("data/scene.xml"));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("deep.xml\": Included there, its elements would be nested deeper than 64 levels."),
+              std::string::npos) << shown;
+    EXPECT_EQ(shown.find("fits.xml"), std::string::npos) << shown;
+    EXPECT_TRUE(quitMessagePosted());
+    EXPECT_EQ(Serializer::elementDepth(reader.node()), Serializer::kMaxElementDepth);
+    // (An empty element prints as <a/>.)
+    EXPECT_EQ(rootOf(reader), "<scene>" + nested(Serializer::kMaxElementDepth - 2, "<a/>") + "<b/></scene>");
+}
+
+TEST(DocumentFileReader, HugeFilesAndFloodsOfTagsAreRefusedBeforeParsing)
+{
+    ScratchDir dir;
+    dir.write("huge.xml", "<a>" + std::string(Serializer::kMaxXmlFileBytes, 'x') + "</a>");
+    dir.write("tags.xml", std::string(Serializer::kMaxXmlTags + 1, '<'));
+    EXPECT_EQ(loadFailure(dir.path("huge.xml")).message, "\"The file is larger than 16 MiB.\" on line: 0");
+    EXPECT_EQ(loadFailure(dir.path("tags.xml")).message, "\"The file holds more than 1048576 tags.\" on line: 0");
+}
+
+TEST(ParseDocument, ReadsOnlyTheBytesItIsGiven)
+{
+    // The bytes after the given length would complete the document; they
+    // must not be looked at (no terminator is needed either).
+    const std::string buffer = "<a>text</a><b/>";
+    tinyxml2::XMLDocument document;
+    EXPECT_FALSE(Serializer::parseDocument(document, std::string_view(buffer).substr(0, 9)).ok());
+    EXPECT_TRUE(Serializer::parseDocument(document, std::string_view(buffer).substr(0, 11)).ok());
+    EXPECT_EQ(compact(&document), "<a>text</a>");
+    EXPECT_EQ(Serializer::parseDocument(document, {}).description, "Document empty.");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <csignal>
 #include <cstdint>
@@ -79,18 +79,16 @@ TEST(DocumentFileWriter, SavesTheStandardPrintWhenDestroyed)
               "            </c>\n"
               "        </p>\n"
               "    </stroke>\n"
-              "    <empty />\n"
+              "    <empty/>\n"
               "</strokes>\n");
 }
 
-TEST(DocumentFileWriter, DeclarationHasVersionEncodingAndEmptyStandalone)
+TEST(DocumentFileWriter, DeclarationHasVersionAndEncoding)
 {
     DocumentFileWriter writer(static_cast<const char*>(nullptr));
-    const TiXmlDeclaration* declaration = writer.node()->FirstChild()->ToDeclaration();
+    const tinyxml2::XMLDeclaration* declaration = writer.node()->FirstChild()->ToDeclaration();
     ASSERT_NE(declaration, nullptr);
-    EXPECT_STREQ(declaration->Version(), "1.0");
-    EXPECT_STREQ(declaration->Encoding(), "utf-8");
-    EXPECT_STREQ(declaration->Standalone(), "");
+    EXPECT_STREQ(declaration->Value(), "xml version=\"1.0\" encoding=\"utf-8\" ");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(writer.save());
     testing::internal::GetCapturedStderr();
@@ -140,7 +138,7 @@ TEST(DocumentFileWriter, ReplacesAnExistingFileKeepingItsModeAndLeavesNoTemporar
         DocumentFileWriter writer(dir.path("cam0.xml"));
         writer.createChild("wp");
     }
-    EXPECT_EQ(dir.read("cam0.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<wp />\n");
+    EXPECT_EQ(dir.read("cam0.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<wp/>\n");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"cam0.xml"});
     struct stat status {};
     ASSERT_EQ(::stat(dir.path("cam0.xml").c_str(), &status), 0);
@@ -239,7 +237,7 @@ TEST(DocumentFileWriter, ExplicitSaveWritesOnceAndTakesWindowsSeparators)
         EXPECT_TRUE(writer.save());
         writer.createChild("late");
     }
-    EXPECT_EQ(dir.read("frames/cam2.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<wp />\n");
+    EXPECT_EQ(dir.read("frames/cam2.xml"), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<wp/>\n");
 }
 
 } // namespace

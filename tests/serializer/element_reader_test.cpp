@@ -2,7 +2,7 @@
 #include "serializer/element_reader.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdint>
 #include <string>
@@ -17,10 +17,10 @@ struct Snippet {
     explicit Snippet(const char* xml)
     {
         document.Parse(xml);
-        EXPECT_FALSE(document.Error()) << document.ErrorDesc();
+        EXPECT_FALSE(document.Error()) << document.ErrorStr();
         reader = std::make_unique<ElementReader>(nullptr, "root", document.RootElement());
     }
-    TiXmlDocument document;
+    tinyxml2::XMLDocument document{true, tinyxml2::COLLAPSE_WHITESPACE};
     std::unique_ptr<ElementReader> reader;
 };
 

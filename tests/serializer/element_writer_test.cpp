@@ -4,7 +4,7 @@
 #include "serializer/exception.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdint>
 #include <string>
@@ -17,10 +17,9 @@ using Serializer::ElementWriter;
 // The document printed compactly (no indentation), for comparisons.
 std::string compact(const DocumentWriter& writer)
 {
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
+    tinyxml2::XMLPrinter printer(nullptr, true);
     writer.node()->Accept(&printer);
-    return printer.Str();
+    return printer.CStr();
 }
 
 struct NumberCase {
@@ -92,7 +91,7 @@ TEST(ElementWriter, ChildrenAreAppendedInOrderAndOwnedByTheirParent)
     writer.createChild("q");
 
     EXPECT_EQ(compact(writer),
-              "<p><x>1.0000</x><y>2.0000</y><color>#FF000000</color></p><q />");
+              "<p><x>1.0000</x><y>2.0000</y><color>#FF000000</color></p><q/>");
     EXPECT_EQ(writer.childCount(), 2u);
     EXPECT_EQ(point->childCount(), 3u);
     EXPECT_EQ(point->parent(), &writer);

@@ -109,25 +109,54 @@ RunResult runProgram(const ScratchDir& scratch, const std::string& arguments, co
     return result;
 }
 
+// Links every entry of `from` into `to` except those named in `keep`,
+// which become real folders (linked the same way one level down) or are
+// left out, so that a test can put its own files there.
+void linkStagedEntries(const std::filesystem::path& from, const std::filesystem::path& to,
+                       const std::vector<std::filesystem::path>& replaced)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const fs::path name = entry.path().filename();
+        if (name == "tavlin" || name == "frames" || name == "frames2")
+            continue;
+        std::vector<fs::path> below;
+        bool replacedHere = false;
+        for (const fs::path& path : replaced) {
+            if (*path.begin() != name)
+                continue;
+            replacedHere = true;
+            if (path != name)
+                below.push_back(path.lexically_relative(name));
+        }
+        if (!replacedHere)
+            fs::create_symlink(entry.path(), to / name);
+        else if (!below.empty())
+            linkStagedEntries(entry.path(), to / name, below);
+    }
+}
+
 // A working folder "show" in the scratch directory that sees the staged
-// content through links, but holds its own "fx" folder (the staged effects
-// linked, "parts.xml" as given) so that the test can break it.
-std::string showFolderWithPartsFile(const ScratchDir& scratch, const std::string& partsXml)
+// content through links, except for the given files, which hold the given
+// bytes, so that the test can break them.
+std::string showFolderWith(const ScratchDir& scratch, const std::vector<std::pair<std::string, std::string>>& files)
 {
     namespace fs = std::filesystem;
     const fs::path show = scratch.root() / "show";
-    fs::create_directories(show / "fx");
-    for (const auto& entry : fs::directory_iterator(TAVLIN_STAGE_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "fx" && name != "tavlin")
-            fs::create_symlink(entry.path(), show / name);
-    }
-    for (const auto& entry : fs::directory_iterator(fs::path(TAVLIN_STAGE_DIR) / "fx")) {
-        if (entry.path().filename() != "parts.xml")
-            fs::create_symlink(entry.path(), show / "fx" / entry.path().filename());
-    }
-    scratch.write("show/fx/parts.xml", partsXml);
+    fs::remove_all(show);
+    std::vector<fs::path> replaced;
+    for (const auto& [name, bytes] : files)
+        replaced.emplace_back(name);
+    linkStagedEntries(TAVLIN_STAGE_DIR, show, replaced);
+    for (const auto& [name, bytes] : files)
+        scratch.write("show/" + name, bytes);
     return show.string();
+}
+
+std::string showFolderWithPartsFile(const ScratchDir& scratch, const std::string& partsXml)
+{
+    return showFolderWith(scratch, {{"fx/parts.xml", partsXml}});
 }
 
 std::string stagedFile(const std::string& name)
@@ -147,14 +176,31 @@ TEST(Program, BrokenConfigurationsAreNamedWithTheirFaultAndEndTheRun)
     scratch.write("unclosed.xml", "<config>\n<windowed>true</windowed>\n<force_res_x>64\n</config>\n");
     scratch.write("other.xml", "<settings><windowed>true</windowed></settings>\n");
     scratch.write("empty.xml", "");
+    // Tens of thousands of levels (the parser stops at its own limit), and
+    // a few more than the 64 levels stated for our files.
+    std::string deep = "<config>";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<a>";
+    scratch.write("deep.xml", deep + "\n");
+    std::string nested = "<config>";
+    for (int i = 0; i < 70; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 70; ++i)
+        nested += "</a>";
+    scratch.write("nested.xml", nested + "</config>\n");
+    scratch.write("huge_size.xml", "<config><windowed>true</windowed><force_res_x>99999999999</force_res_x>"
+                                   "<force_res_y>120</force_res_y></config>\n");
     const struct {
         std::string file;
         std::vector<std::string> mentions;
     } cases[] = {
-        {scratch.path("missing.xml"), {"missing.xml", "Failed to open file"}},
-        {scratch.path("unclosed.xml"), {"unclosed.xml", "on line: 4"}},
+        {scratch.path("missing.xml"), {"missing.xml", "Cannot open the file"}},
+        {scratch.path("unclosed.xml"), {"unclosed.xml", "on line: 3"}},
         {scratch.path("other.xml"), {"other.xml", "No \"config\" element."}},
-        {scratch.path("empty.xml"), {"empty.xml", "on line"}},
+        {scratch.path("empty.xml"), {"empty.xml", "Document empty."}},
+        {scratch.path("deep.xml"), {"deep.xml", "Elements are nested deeper than 64 levels."}},
+        {scratch.path("nested.xml"), {"nested.xml", "Elements are nested deeper than 64 levels.\" on line: 1"}},
+        {scratch.path("huge_size.xml"), {"huge_size.xml", "force_res_x is 99999999999, larger than the largest size, 16384."}},
     };
     for (const auto& c : cases) {
         const RunResult run = runProgram(scratch, "'" + c.file + "'");
@@ -175,7 +221,7 @@ TEST(Program, ABrokenParameterFileIsNamedAndEndsTheRun)
         std::string partsXml;
         std::vector<std::string> mentions;
     } cases[] = {
-        {"<parts>\n<intro>\n</parts>\n", {"parts.xml", "on line: 3"}},
+        {"<parts>\n<intro>\n</parts>\n", {"parts.xml", "Error reading end tag. (XMLElement name=intro)\" on line: 2"}},
         {"", {"parts.xml", "on line"}},
     };
     for (const auto& c : cases) {
@@ -223,6 +269,44 @@ TEST(Program, AnOfflineRunEndsWhenTheClockPassesTheEndOfTheShow)
     const std::vector<std::string> frames = scratch.list("show/frames");
     EXPECT_GE(frames.size(), 1u);
     EXPECT_LE(frames.size(), 4u);
+}
+
+// A fatal error during the run (a file that cannot be read, a frame that
+// cannot be saved) ends it with status 1, never 0, and names the file.
+TEST(Program, FatalErrorsDuringTheRunEndItWithStatusOne)
+{
+    ScratchDir scratch;
+    scratch.write("small.xml", kSmallWindowConfig);
+    scratch.write("offline.xml", "<config><windowed>true</windowed><force_res_x>160</force_res_x>"
+                                 "<force_res_y>120</force_res_y><offline>true</offline>"
+                                 "<offlineStep>40</offlineStep></config>\n");
+    const std::string parts = stagedFile("fx/parts.xml");
+    const std::string includingParts =
+        std::string(parts).insert(parts.find("<parts>") + 7, "<xi:include href=\"/missing.xml\"/>");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* config;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"raster font without its magic", {{"font/kartika.tab", "NOTAFONT and then some bytes"}}, "small.xml",
+         {"FontCoords: Invalid font def file. \"font//kartika.tab\" does not start with \"FONTRAST\"."}},
+        {"include that cannot be loaded", {{"fx/parts.xml", includingParts}}, "small.xml",
+         {"XML: Cannot include \"fx/missing.xml\": Cannot open the file (No such file or directory)."}},
+        // A file where the frames folder should be: no frame can be saved.
+        {"frames folder that cannot be made", {{"frames", "not a folder"}}, "offline.xml",
+         {"frames", "Could not save front buffer to file. \"frames/frame0000.jpg\" cannot be written"}},
+    };
+    for (const auto& c : cases) {
+        const std::string show = showFolderWith(scratch, c.files);
+        const RunResult run =
+            runProgram(scratch, "'" + scratch.path(c.config) + "'", "TAVLIN_FRAME_LIMIT=5", show);
+        EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.errors;
+        for (const std::string& text : c.mentions)
+            EXPECT_NE(run.errors.find(text), std::string::npos) << c.name << ": missing \"" << text << "\" in: "
+                                                                << run.errors;
+        EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << run.errors;
+    }
 }
 
 } // namespace

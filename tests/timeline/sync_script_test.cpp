@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +112,10 @@ TEST(SyncTimeText, MinutesSecondsAndFramesAtTwentyFivePerSecond)
         {"0x1:0:0", 60000},          // "%i" takes hexadecimal
         {"0:010:0", 8000},           // ... and octal
         {"40000:0:0", -1894967296},  // 2.4e9 wraps in 32 bits
+        {" 1 : 2:0", 60000},         // white space before a number only
+        // Numbers beyond the int range are clamped before the 32-bit sum.
+        {"99999999999999999999:0:0", static_cast<std::int32_t>(2147483647u * 60000u)},
+        {"0:-99999999999:0", static_cast<std::int32_t>(static_cast<std::uint32_t>(INT_MIN) * 1000u)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(syncTimeOf(c.text), c.ms) << '"' << c.text << '"';

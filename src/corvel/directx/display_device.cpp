@@ -5,6 +5,8 @@
 #include "platform/d3dx9_tex.h"
 #include "platform/message_box.h"
 
+#include <string>
+
 namespace corvel::directx {
 
 namespace {
@@ -194,8 +196,11 @@ void saveScreenshot(const char* fileName)
         fatalError("DX problem.", "Could not get buffer.");
         return;
     }
-    if (FAILED(D3DXSaveSurfaceToFileA(fileName, D3DXIFF_JPG, surface, nullptr, nullptr)))
-        fatalError("DX problem.", "Could not save front buffer to file.");
+    if (FAILED(D3DXSaveSurfaceToFileA(fileName, D3DXIFF_JPG, surface, nullptr, nullptr))) {
+        const std::string text = std::string("Could not save front buffer to file. \"") + (fileName ? fileName : "")
+            + "\" cannot be written (is its folder there and writable, is the disk full?).";
+        fatalError("DX problem.", text.c_str());
+    }
     surface->Release();
 }
 

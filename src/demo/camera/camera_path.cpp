@@ -1,5 +1,6 @@
 #include "demo/camera/camera_path.h"
 
+#include "platform/float_range.h"
 #include "serializer/serializer.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ float readNumber(Serializer::ElementReader* vector, const char* axis, std::size_
         malformed(vector, waypoint, std::string("has no \"") + axis + "\" in \"" + name + "\"");
     double value = 0.0;
     element->readDouble(&value);
+    if (!fitsFloat(value))
+        malformed(vector, waypoint, std::string("has a number out of range in \"") + name + "." + axis + "\"");
     return static_cast<float>(value);
 }
 

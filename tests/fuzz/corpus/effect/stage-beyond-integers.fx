@@ -1,0 +1,2 @@
+uniform sampler2D s : stage(1e300);
+technique T { pass { } }

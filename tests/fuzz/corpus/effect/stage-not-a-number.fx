@@ -1,0 +1,2 @@
+uniform sampler2D s : stage(nan);
+technique T { pass { } }
