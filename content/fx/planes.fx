@@ -5,6 +5,9 @@
 
 uniform mat4 g_worldViewProjection;
 uniform float g_blend = 1.0;
+// Multiplies the opacity; the view from above sets it from its parameter
+// block (its planes are small on screen) and puts it back to 1 after.
+uniform float g_opacityScale = 1.0;
 uniform sampler2D g_inputPlaneTexture {
     MinFilter = Linear;
     MagFilter = Linear;
@@ -30,7 +33,7 @@ fragment PS_Plane {
     void main()
     {
         vec4 plane = texture(g_inputPlaneTexture, v_uv) * v_color;
-        fragColor = vec4(plane.rgb, clamp(plane.a * g_blend, 0.0, 1.0));
+        fragColor = vec4(plane.rgb, clamp(plane.a * g_blend * g_opacityScale, 0.0, 1.0));
     }
 }
 

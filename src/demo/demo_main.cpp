@@ -12,7 +12,9 @@
 #include "demo/back_buffer_size.h"
 #include "demo/empty_part.h"
 #include "demo/paint_parameters.h"
+#include "demo/parts/bombs_part.h"
 #include "demo/parts/demo_part_planes.h"
+#include "demo/parts/demo_part_planes_top.h"
 #include "demo/sync_event.h"
 #include "demo/timeline.h"
 #include "paint/color_gain.h"
@@ -134,6 +136,8 @@ DemoMain::DemoMainImp::DemoMainImp(int, bool offline) : progress(stderr, kShowLe
     emptyPart = boost::make_shared<EmptyPart>();
 
     physicsWorld.add(&partManager);
+    bombPainter.enabled = false;
+    physicsWorld.add(&bombPainter);
     staticScreens.fontWriter = &fontWriter;
     setProcessWidePointers();
     syncScript.addListener(this);
@@ -163,6 +167,7 @@ void DemoMain::DemoMainImp::setProcessWidePointers()
     g_strokePainter = &strokePainter;
     g_brushTexture = &brushTexture;
     g_skySphere = &skySphere;
+    g_bombPainter = &bombPainter;
 }
 
 void DemoMain::DemoMainImp::clearProcessWidePointers()
@@ -179,6 +184,7 @@ void DemoMain::DemoMainImp::clearProcessWidePointers()
     forgetIfOwn(g_strokePainter, &strokePainter);
     forgetIfOwn(g_brushTexture, &brushTexture);
     forgetIfOwn(g_skySphere, &skySphere);
+    forgetIfOwn(g_bombPainter, &bombPainter);
     forgetIfOwn(corvel::video::g_videoSource, &videoSource);
     forgetIfOwn(corvel::video::g_videoTexture, &videoTexture);
     forgetIfOwn(g_historyStrip, historyStrip.get());
@@ -196,6 +202,7 @@ void DemoMain::DemoMainImp::build(int resolutionScale)
         std::fprintf(stderr, "The show runs without captions: %s\n", captionsProblem.c_str());
     canvasTexture.load(kCanvasTextureFile);
     noiseTexture.load(kNoiseTextureFile);
+    ground = generateGround(&paintCanvas);
 
     const int size = 512 * resolutionScale;
     sceneTarget = std::make_unique<RenderTarget>(size, size, 1);
@@ -219,6 +226,8 @@ void DemoMain::DemoMainImp::build(int resolutionScale)
 
     if (!planes)
         planes = boost::make_shared<DemoPartPlanes>();
+    planesTop = boost::make_shared<DemoPartPlanesTop>();
+    bombs = boost::make_shared<BombsPart>();
     schedule();
     parameterFile.setFileName(kPartsParameterFile);
     parameterFile.load();
@@ -229,8 +238,8 @@ void DemoMain::DemoMainImp::build(int resolutionScale)
 void DemoMain::DemoMainImp::schedule()
 {
     partManager.addPart(0, planes, 0, 26000);
-    partManager.addPart(26000, emptyPart, 0, 40000);
-    partManager.addPart(40000, emptyPart, 0, 74000);
+    partManager.addPart(26000, planesTop, 0, 40000);
+    partManager.addPart(40000, bombs, 0, 74000);
     std::int64_t end = partManager.addPart(74000, emptyPart, 2, 86000);
     end = partManager.addPart(end, emptyPart, 0, end + 26700);
     end = partManager.addPart(end, emptyPart, 1, end + 14000);

@@ -23,6 +23,7 @@
 #include "demo/demo_part_manager.h"
 #include "demo/music.h"
 #include "demo/offline_progress.h"
+#include "demo/parts/bomb_painter.h"
 #include "demo/parts/sky_sphere.h"
 #include "demo/parts/static_screens.h"
 #include "demo/physics_world.h"
@@ -30,6 +31,7 @@
 #include "demo/sync_listener.h"
 #include "demo/sync_script.h"
 #include "demo/timing_inputs.h"
+#include "paint/brush_set.h"
 #include "paint/paint_canvas.h"
 #include "paint/raster_font.h"
 #include "paint/stroke_font.h"
@@ -94,6 +96,9 @@ public:
     std::unique_ptr<corvel::directx::RenderTarget> blurTarget;
     std::unique_ptr<corvel::directx::RenderTarget> paintTarget;
     std::int32_t frameCount = 0;
+    // The ground grown into the paint canvas; its brush outlives the
+    // canvases that paint with it.
+    std::unique_ptr<BrushSet> ground;
     PaintCanvas paintCanvas;
     PaintCanvas secondCanvas;
     PaintCanvas bombsCanvas;
@@ -106,6 +111,8 @@ public:
     StaticScreens staticScreens;
     SkySphere skySphere;
     SyncScript syncScript {clock};
+    // Stepped by the physics world while the bombing is on stage.
+    BombPainter bombPainter {&bombsCanvas};
     StrokePainter strokePainter;
     StrokeFont fontWriter;
     corvel::video::VideoSource videoSource;
@@ -126,8 +133,10 @@ public:
 
     // Holds the schedule's places of scenes that are not in the show.
     boost::shared_ptr<DemoPart> emptyPart;
-    // The opening scene, when it is in the show.
+    // The scenes in the show, in their order.
     boost::shared_ptr<DemoPart> planes;
+    boost::shared_ptr<DemoPart> planesTop;
+    boost::shared_ptr<DemoPart> bombs;
 
     // Tools of the run.
     PointerSampler pointerSampler = nullptr;

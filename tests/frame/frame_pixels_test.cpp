@@ -261,7 +261,9 @@ TEST(FramePixels, OpeningIsBlackThenWhiteBackedThenBlackAgain)
     EXPECT_LT(lightAt(0), 8.0f) << "dark, the tint only starting to rise";
     EXPECT_GT(lightAt(10000), 120.0f);
     EXPECT_GT(lightAt(20000), 100.0f);
-    EXPECT_LT(lightAt(26200), 2.0f);
+    // The 16 frames end at 26 s, where the view from above takes over, fading
+    // in from black.
+    EXPECT_LT(lightAt(25360), 4.0f);
 }
 
 TEST(FramePixels, OfflineRunWritesEveryFrameTwiceAndReportsProgress)

@@ -40,7 +40,10 @@ TEST(OpeningInShow, PlaysFirstAndFadesInAndOutOnItsCamera)
                       "<parts><intro><cont>1.25</cont><bri>0.125</bri>"
                       "<g_paintColorSaturation>1</g_paintColorSaturation><g_paintBrightness>1</g_paintBrightness>"
                       "<g_paintColorFactor>1.8</g_paintColorFactor><g_bumpColorFactor>0.3</g_bumpColorFactor>"
-                      "<g_blurContrast>1.2</g_blurContrast><g_blurFactor>0.3</g_blurFactor></intro></parts>");
+                      "<g_blurContrast>1.2</g_blurContrast><g_blurFactor>0.3</g_blurFactor></intro>"
+                      "<top><g_paintColorSaturation>6</g_paintColorSaturation><g_paintBrightness>1</g_paintBrightness>"
+                      "<g_paintColorFactor>2.1</g_paintColorFactor><g_bumpColorFactor>0.3</g_bumpColorFactor>"
+                      "<g_blurContrast>1.2</g_blurContrast><g_blurFactor>0.3</g_blurFactor></top></parts>");
     show.demo.reloadAssets();
 
     const auto& first = show.imp().partManager.entries().front();
@@ -69,7 +72,9 @@ TEST(OpeningInShow, PlaysFirstAndFadesInAndOutOnItsCamera)
 
     show.runTo(26100);
     EXPECT_FALSE(planes->active) << "off stage after 26 s";
-    EXPECT_TRUE(currentWaypoint == nullptr || (currentWaypoint->color & 0x00FFFFFFu) == 0u) << "black again";
+    // The view from above follows, fading in from black.
+    ASSERT_NE(currentWaypoint, nullptr);
+    EXPECT_LT(currentWaypoint->color & 0xFFu, 0x10u) << "still nearly black";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "demo/camera/free_camera.h"
 #include "demo/camera/path.h"
 #include "demo/paint_parameters.h"
+#include "demo/parts/part_resources.h"
 #include "demo/parts/plane_quad.h"
 #include "demo/parts/sky_sphere.h"
 
@@ -157,17 +158,14 @@ void DemoPartPlanes::activate(std::int32_t)
     if (g_skySphere)
         g_skySphere->uFix = 1.1f;
     if (g_parameterFile && g_parameterFile->root()) {
-        // A missing block or value names the file it is missing from.
-        try {
+        withParameterFileNamed([] {
             Serializer::ElementReader* block = ParameterFile::find(g_parameterFile->root(), kBlock);
             if (g_skySphere) {
                 g_skySphere->contrast = ParameterFile::getFloat(block, "cont");
                 g_skySphere->brightness = ParameterFile::getFloat(block, "bri");
             }
             readPaintParameters(block);
-        } catch (const corvel::Exception& error) {
-            throw corvel::Exception(error.what(), g_parameterFile->fileName());
-        }
+        });
     }
 
     imp_->cameraPath.timeOffset = 0.0;

@@ -3,6 +3,7 @@
 #include "corvel/directx/display_device.h"
 #include "corvel/directx/exception.h"
 #include "corvel/directx/render_states.h"
+#include "demo/parts/part_resources.h"
 
 #include <string>
 
@@ -34,9 +35,7 @@ PlaneQuad::PlaneQuad()
         quad_.setColor(i, kOpaqueWhite);
         quad_.setTexCoord(i, kCorners[i].u, kCorners[i].v);
     }
-    texture_.load(kTextureFile);
-    if (!texture_.texture())
-        throw corvel::Exception(std::string("Could not load texture \"") + kTextureFile + "\".", "PlaneQuad");
+    loadPartTexture(texture_, kTextureFile, "PlaneQuad");
 }
 
 void PlaneQuad::begin()

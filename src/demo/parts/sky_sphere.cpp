@@ -3,6 +3,7 @@
 #include "corvel/directx/exception.h"
 #include "corvel/directx/render_states.h"
 #include "demo/demo_clock.h"
+#include "demo/parts/part_resources.h"
 #include "demo/timeline.h"
 
 #include <string>
@@ -20,22 +21,15 @@ constexpr float kScale = 80.0f;
 // Cloud drift per second of frame time, in texture widths.
 constexpr float kDriftPerSecond = 0.25f;
 
-void loadTexture(VornTexture& texture, const char* fileName)
-{
-    texture.load(fileName);
-    if (!texture.texture())
-        throw corvel::Exception(std::string("Could not load texture \"") + fileName + "\".", "SkySphere");
-}
-
 } // namespace
 
 SkySphere::SkySphere()
 {
     if (FAILED(mesh_.load(kMeshFile)) || !mesh_.loaded())
         throw corvel::Exception(std::string("Could not load mesh \"") + kMeshFile + "\".", "SkySphere");
-    loadTexture(skyTexture_, kSkyFile);
-    loadTexture(cloudsTexture_, kCloudsFile);
-    loadTexture(noiseTexture_, kNoiseFile);
+    loadPartTexture(skyTexture_, kSkyFile, "SkySphere");
+    loadPartTexture(cloudsTexture_, kCloudsFile, "SkySphere");
+    loadPartTexture(noiseTexture_, kNoiseFile, "SkySphere");
     effect_.load(kEffectFile);
 }
 
