@@ -262,30 +262,32 @@ constexpr const char* kMinuteStepsConfig = "<config><windowed>true</windowed><fo
                                            "<force_res_y>120</force_res_y><offline>true</offline>"
                                            "<offlineStep>60000</offlineStep></config>\n";
 
+// The clock, not the music, ends the show: also with a music file that is
+// broken, which is named in one warning.
 TEST(Program, AnOfflineRunEndsWhenTheClockPassesTheEndOfTheShow)
 {
-    ScratchDir scratch;
-    scratch.write("offline.xml", kMinuteStepsConfig);
-    const std::string show = showFolderWithPartsFile(scratch, stagedFile("fx/parts.xml"));
-    const RunResult run = runProgram(scratch, "'" + scratch.path("offline.xml") + "'", {}, show);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::vector<std::string> frames = scratch.list("show/frames");
-    EXPECT_GE(frames.size(), 1u);
-    EXPECT_LE(frames.size(), 4u);
-}
-
-TEST(Program, ABrokenMusicFileIsNamedOnceAndTheClockStillEndsTheShow)
-{
-    ScratchDir scratch;
-    scratch.write("offline.xml", kMinuteStepsConfig);
-    const std::string show = showFolderWith(scratch, {{"sound/trelmassa.mp3", std::string(2048, 'x')}});
-    const RunResult run = runProgram(scratch, "'" + scratch.path("offline.xml") + "'", {}, show);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(occurrences(run.errors, "Warning"), 1) << run.errors;
-    EXPECT_NE(run.errors.find("\"sound/trelmassa.mp3\""), std::string::npos) << run.errors;
-    const std::vector<std::string> frames = scratch.list("show/frames");
-    EXPECT_GE(frames.size(), 1u);
-    EXPECT_LE(frames.size(), 4u);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        int warnings;
+    } cases[] = {
+        {"the staged show", {}, 0},
+        {"a broken music file", {{"sound/trelmassa.mp3", std::string(2048, 'x')}}, 1},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        scratch.write("offline.xml", kMinuteStepsConfig);
+        const std::string show = showFolderWith(scratch, c.files);
+        const RunResult run = runProgram(scratch, "'" + scratch.path("offline.xml") + "'", {}, show);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        EXPECT_EQ(occurrences(run.errors, "Warning"), c.warnings) << c.name << ": " << run.errors;
+        if (c.warnings > 0) {
+            EXPECT_NE(run.errors.find("\"sound/trelmassa.mp3\""), std::string::npos) << run.errors;
+        }
+        const std::vector<std::string> frames = scratch.list("show/frames");
+        EXPECT_GE(frames.size(), 1u) << c.name;
+        EXPECT_LE(frames.size(), 4u) << c.name;
+    }
 }
 
 // A fatal error during the run (a file that cannot be read, a frame that
