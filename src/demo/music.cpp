@@ -1,6 +1,5 @@
 #include "demo/music.h"
 
-#include "app/debug_log.h"
 #include "app/messages.h"
 #include "platform/file_path.h"
 #include "platform/fmod_sound.h"
@@ -75,8 +74,8 @@ void Music::loadMusic(const char* fileName)
     const FMOD_RESULT result = g_soundSystem->createSound(fileName, FMOD_SOFTWARE | FMOD_ACCURATETIME, nullptr, &sound_);
     if (result != FMOD_OK) {
         sound_ = nullptr;
-        debugLog("Music \"%s\" not loaded: %s The show runs without sound.\n", nativePath(fileName).c_str(),
-            FMOD_ErrorString(result));
+        std::fprintf(stderr, "Warning: the music \"%s\" cannot be played (%s); the show runs without sound.\n",
+            nativePath(fileName).c_str(), FMOD_ErrorString(result));
     }
 }
 

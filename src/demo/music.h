@@ -3,9 +3,11 @@
 // clock after every pause, seek and part skip.
 //
 // Without a usable sound device the show runs silently (one warning on
-// standard error); in offline mode no device is opened at all. Any other
-// failure of the sound system ends the process with exit code -1 after
-// the message "FMOD error!".
+// standard error); in offline mode no device is opened at all. The music
+// file is decoded either way: one that is missing or broken leaves the show
+// silent with one warning naming it, and the show still runs for its full
+// length by the clock. Any other failure of the sound system ends the
+// process with exit code -1 after the message "FMOD error!".
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,8 @@ public:
 
     // Creates and initialises the process-wide sound system if there is none.
     void initMusic(bool offline);
-    // A file that cannot be loaded leaves the show silent; the debug log
-    // says which file and why.
+    // A file that cannot be loaded leaves the show silent; a warning on
+    // standard error says which file and why.
     void loadMusic(const char* fileName = kMusicFileName);
     // Starts the sound at position 0; not in offline mode.
     void playMusic(bool offline);

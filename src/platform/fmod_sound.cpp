@@ -1,11 +1,14 @@
 #include "platform/fmod_sound.h"
 
+#include "corvel/media/audio_decoder.h"
+#include "corvel/media/media_error.h"
 #include "platform/file_path.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -42,6 +45,21 @@ unsigned int framesToUnit(std::uint64_t frames, FMOD_TIMEUNIT unit)
     return static_cast<unsigned int>(std::min<std::uint64_t>(frames, 0xFFFFFFFFu));
 }
 
+// Frames of the file's audio at the output rate, decoded without being kept;
+// 0 when the file holds no audio that decodes.
+std::uint64_t decodedFrameCount(const std::string& path)
+{
+    try {
+        corvel::media::AudioDecoder decoder(path, kSoundOutputRate, kOutputChannels);
+        std::uint64_t frames = 0;
+        while (const std::size_t decoded = decoder.skip(1u << 16))
+            frames += decoded;
+        return frames;
+    } catch (const corvel::media::MediaError&) {
+        return 0;
+    }
+}
+
 bool validUnit(FMOD_TIMEUNIT unit)
 {
     return unit == FMOD_TIMEUNIT_MS || unit == FMOD_TIMEUNIT_PCM;
@@ -61,6 +79,14 @@ TapSlot& tapSlot()
 {
     static TapSlot slot;
     return slot;
+}
+
+std::atomic<SoundClock> g_soundClock {nullptr};
+
+SteadyClock::time_point soundNow()
+{
+    const SoundClock clock = g_soundClock.load();
+    return clock != nullptr ? clock() : SteadyClock::now();
 }
 
 FMOD::SystemState* g_deviceOwner = nullptr;
@@ -203,7 +229,7 @@ struct SystemState {
 void SystemState::mixCallback(void* self, Uint8* stream, int length)
 {
     auto* state = static_cast<SystemState*>(self);
-    const auto now = SteadyClock::now();
+    const auto now = soundNow();
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int frameCount = length / static_cast<int>(kOutputChannels * sizeof(std::int16_t));
     std::fill(out, out + frameCount * kOutputChannels, std::int16_t{0});
@@ -247,7 +273,7 @@ FMOD_RESULT Channel::setPaused(bool paused)
         return FMOD_ERR_INVALID_HANDLE;
     if (paused == channel->paused)
         return FMOD_OK;
-    const auto now = SteadyClock::now();
+    const auto now = soundNow();
     if (paused) {
         const std::uint64_t position = system_->positionOf(*channel, now);
         system_->anchor(*channel, position, now);
@@ -283,7 +309,7 @@ FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT unit)
     const std::uint64_t length = system_->lengthOf(*channel);
     if (length > 0)
         frame = std::min(frame, length);
-    system_->anchor(*channel, frame, SteadyClock::now());
+    system_->anchor(*channel, frame, soundNow());
     return FMOD_OK;
 }
 
@@ -295,7 +321,7 @@ FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT unit)
     ChannelSlot* channel = system_->channelOf(this);
     if (channel == nullptr || channel->sound < 0)
         return FMOD_ERR_INVALID_HANDLE;
-    *position = framesToUnit(system_->positionOf(*channel, SteadyClock::now()), unit);
+    *position = framesToUnit(system_->positionOf(*channel, soundNow()), unit);
     return FMOD_OK;
 }
 
@@ -310,7 +336,7 @@ FMOD_RESULT Channel::isPlaying(bool* playing)
         return FMOD_OK;
     }
     const std::uint64_t length = system_->lengthOf(*channel);
-    *playing = length == 0 || system_->positionOf(*channel, SteadyClock::now()) < length;
+    *playing = length == 0 || system_->positionOf(*channel, soundNow()) < length;
     return FMOD_OK;
 }
 
@@ -418,6 +444,15 @@ FMOD_RESULT System::createSound(const char* name, FMOD_MODE, FMOD_CREATESOUNDEXI
             return FMOD_ERR_FORMAT;
         slot.frames = reinterpret_cast<const std::int16_t*>(slot.chunk->abuf);
         slot.frameCount = slot.chunk->alen / (kOutputChannels * sizeof(std::int16_t));
+    } else {
+        // Nothing is mixed without a device, but the file is decoded all the
+        // same: a broken file is refused, and channels end with the sound.
+        slot.frameCount = decodedFrameCount(path);
+    }
+    if (slot.frameCount == 0) {
+        if (slot.chunk != nullptr)
+            Mix_FreeChunk(slot.chunk);
+        return FMOD_ERR_FORMAT;
     }
 
     std::lock_guard guard(state.lock);
@@ -461,7 +496,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused
     slot = ChannelSlot{};
     slot.sound = sound->index_;
     slot.paused = paused;
-    state.anchor(slot, 0, SteadyClock::now());
+    state.anchor(slot, 0, soundNow());
     if (channel != nullptr)
         *channel = &state.channelHandles[static_cast<std::size_t>(chosen)];
     return FMOD_OK;
@@ -515,6 +550,11 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
     case FMOD_ERR_UNINITIALIZED: return "This command failed because System::init was not called.";
     }
     return "Unknown error.";
+}
+
+void setSoundClock(SoundClock clock)
+{
+    g_soundClock.store(clock);
 }
 
 void setSoundDevicePacing(SoundDevicePacing pacing)

@@ -11,8 +11,10 @@
 // nowhere (SDL's dummy driver, used headless) keeps no time of its own: its
 // channels follow the steady clock block by block.
 //
-// With the output type FMOD_OUTPUTTYPE_NOSOUND no device is opened and
-// nothing is decoded; channels still keep time by the steady clock.
+// With the output type FMOD_OUTPUTTYPE_NOSOUND no device is opened; a sound
+// is still decoded once when it is created, to refuse a broken file and to
+// know its length (nothing is kept). Channels keep time by the steady clock
+// and end with their sound.
 #pragma once
 
 #include <chrono>
@@ -73,7 +75,7 @@ struct SystemState;
 
 class Sound {
 public:
-    // Length of the decoded sound; 0 when nothing was decoded (no output).
+    // Length of the decoded sound.
     FMOD_RESULT getLength(unsigned int* length, FMOD_TIMEUNIT unit);
     FMOD_RESULT release();
 
@@ -114,7 +116,7 @@ public:
     // device (none present, or busy); describeOutputError says why.
     FMOD_RESULT init(int maxChannels, FMOD_INITFLAGS flags, void* extraDriverData);
     // The name goes through nativePath. FMOD_ERR_FILE_NOTFOUND: the file
-    // cannot be opened; FMOD_ERR_FORMAT: it cannot be decoded.
+    // cannot be opened; FMOD_ERR_FORMAT: it holds no audio that decodes.
     FMOD_RESULT createSound(const char* name, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* info, Sound** sound);
     FMOD_RESULT playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused, Channel** channel);
     // Nothing to do: mixing runs on the audio thread.
@@ -149,6 +151,13 @@ void setSoundOutputTap(SoundOutputTap tap);
 // tests force either.
 enum class SoundDevicePacing { automatic, device, steadyClock };
 void setSoundDevicePacing(SoundDevicePacing pacing);
+
+// Where the sound system takes its time from: the steady clock, unless a
+// clock is set here (tests move time by hand). Read on the audio thread as
+// well: every anchor, position and mixed block uses it. Pass nullptr to go
+// back to the steady clock.
+using SoundClock = std::chrono::steady_clock::time_point (*)();
+void setSoundClock(SoundClock clock);
 
 // The mixer's output rate in frames per second.
 inline constexpr int kSoundOutputRate = 44100;

@@ -4,6 +4,7 @@
 #include "app/status_lines.h"
 #include "app/unexpected_exception.h"
 #include "support/graphics_device.h"
+#include "support/occurrences.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -255,20 +256,38 @@ TEST(Program, StartsHeadlessRunsFramesAndEndsCleanly)
     EXPECT_LT(demoTime, 175000);
 }
 
+// 60 s per frame: the clock passes 175 s within a few frames and the run
+// ends by itself (no frame limit).
+constexpr const char* kMinuteStepsConfig = "<config><windowed>true</windowed><force_res_x>160</force_res_x>"
+                                           "<force_res_y>120</force_res_y><offline>true</offline>"
+                                           "<offlineStep>60000</offlineStep></config>\n";
+
+// The clock, not the music, ends the show: also with a music file that is
+// broken, which is named in one warning.
 TEST(Program, AnOfflineRunEndsWhenTheClockPassesTheEndOfTheShow)
 {
-    // 60 s per frame: the clock passes 175 s within a few frames and the
-    // run ends by itself (no frame limit).
-    ScratchDir scratch;
-    scratch.write("offline.xml", "<config><windowed>true</windowed><force_res_x>160</force_res_x>"
-                                 "<force_res_y>120</force_res_y><offline>true</offline>"
-                                 "<offlineStep>60000</offlineStep></config>\n");
-    const std::string show = showFolderWithPartsFile(scratch, stagedFile("fx/parts.xml"));
-    const RunResult run = runProgram(scratch, "'" + scratch.path("offline.xml") + "'", {}, show);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::vector<std::string> frames = scratch.list("show/frames");
-    EXPECT_GE(frames.size(), 1u);
-    EXPECT_LE(frames.size(), 4u);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        int warnings;
+    } cases[] = {
+        {"the staged show", {}, 0},
+        {"a broken music file", {{"sound/trelmassa.mp3", std::string(2048, 'x')}}, 1},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        scratch.write("offline.xml", kMinuteStepsConfig);
+        const std::string show = showFolderWith(scratch, c.files);
+        const RunResult run = runProgram(scratch, "'" + scratch.path("offline.xml") + "'", {}, show);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        EXPECT_EQ(occurrences(run.errors, "Warning"), c.warnings) << c.name << ": " << run.errors;
+        if (c.warnings > 0) {
+            EXPECT_NE(run.errors.find("\"sound/trelmassa.mp3\""), std::string::npos) << run.errors;
+        }
+        const std::vector<std::string> frames = scratch.list("show/frames");
+        EXPECT_GE(frames.size(), 1u) << c.name;
+        EXPECT_LE(frames.size(), 4u) << c.name;
+    }
 }
 
 // A fatal error during the run (a file that cannot be read, a frame that

@@ -1,11 +1,17 @@
 // Plays a generated MP3 beside the demo clock through the timing controls
 // (start, seek, pause, back-seek) and reads the markers back from the mixed
 // output: each marker must leave the mixer when the clock shows its time.
+//
+// Time moves by hand: the demo clock, the sound system and the mixer read
+// one manual clock, and the mixer makes exactly one block per step of it.
+// The run is therefore the same however busy the machine is; what error is
+// left comes from the clock's whole milliseconds and the decoded markers.
 #include "demo/demo_clock.h"
 #include "demo/music.h"
 #include "demo/timeline.h"
 #include "demo/timing_controls.h"
 #include "demo/timing_inputs.h"
+#include "manual_sound_time.h"
 #include "platform/fmod_sound.h"
 #include "test_tone.h"
 
@@ -15,21 +21,78 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
+#include <mutex>
 #include <vector>
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using TimePoint = ManualSoundTime::TimePoint;
 
-double millisecondsSince(SteadyClock::time_point epoch, SteadyClock::time_point at)
+// One mixer block of 512 frames at 44.1 kHz, in whole nanoseconds.
+constexpr std::chrono::nanoseconds kBlock {11'609'977};
+constexpr auto kGateTimeout = std::chrono::seconds(5);
+
+double millisecondsSince(TimePoint epoch, TimePoint at)
 {
     return std::chrono::duration<double, std::milli>(at - epoch).count();
 }
+
+// Lets the mixer make one block at a time. The audio thread stops after
+// each block it mixed until the test grants the next one; the test moves
+// the clock in between, so every block is mixed at the time the test chose.
+class BlockGate {
+public:
+    // Audio thread, after each block.
+    void mixed()
+    {
+        std::unique_lock lock(mutex_);
+        ++blocks_;
+        changed_.notify_all();
+        changed_.wait_for(lock, kGateTimeout, [this] { return open_ || granted_ > 0; });
+        if (granted_ > 0)
+            --granted_;
+    }
+
+    // From now on the mixer stops after each block; returns once it stands
+    // still (false when it did not come within the timeout).
+    bool close()
+    {
+        std::unique_lock lock(mutex_);
+        open_ = false;
+        granted_ = 0;
+        const long target = blocks_ + 1;
+        return changed_.wait_for(lock, kGateTimeout, [&] { return blocks_ >= target; });
+    }
+
+    // One more block; returns once it is mixed.
+    bool step()
+    {
+        std::unique_lock lock(mutex_);
+        const long target = blocks_ + 1;
+        ++granted_;
+        changed_.notify_all();
+        return changed_.wait_for(lock, kGateTimeout, [&] { return blocks_ >= target; });
+    }
+
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    long blocks_ = 0;
+    long granted_ = 0;
+    bool open_ = true;
+};
 
 // Onsets of the markers in the mixed output, found on the audio thread.
 // An onset is timed by the block it leaves the mixer in. With the device's
@@ -37,12 +100,12 @@ double millisecondsSince(SteadyClock::time_point epoch, SteadyClock::time_point 
 // after a control on, whenever the device asks for them.
 class OnsetDetector {
 public:
-    OnsetDetector(SteadyClock::time_point epoch, bool deviceTime) : epoch_(epoch), deviceTime_(deviceTime) {}
+    OnsetDetector(TimePoint epoch, bool deviceTime) : epoch_(epoch), deviceTime_(deviceTime) {}
 
     // Called on the main thread after each control.
     void controlled() { ++controls_; }
 
-    void scan(const std::int16_t* frames, int frameCount, SteadyClock::time_point mixedAt)
+    void scan(const std::int16_t* frames, int frameCount, TimePoint mixedAt)
     {
         const double blockStart = blockStartOf(frameCount, mixedAt);
         for (int i = 0; i < frameCount; ++i) {
@@ -65,7 +128,7 @@ private:
     static constexpr int kThreshold = 6000;
     static constexpr int kQuietBeforeOnset = kSoundOutputRate / 20;
 
-    double blockStartOf(int frameCount, SteadyClock::time_point mixedAt)
+    double blockStartOf(int frameCount, TimePoint mixedAt)
     {
         const double mixed = millisecondsSince(epoch_, mixedAt);
         const int controls = controls_.load();
@@ -88,32 +151,20 @@ private:
         }
     }
 
-    SteadyClock::time_point epoch_;
+    TimePoint epoch_;
     bool deviceTime_;
-    std::atomic<int> controls_{0};
+    std::atomic<int> controls_ {0};
     int seenControls_ = 0;
     double streamStart_ = 0.0;
     std::int64_t streamFrames_ = 0;
-    std::array<double, 1024> onsets_{};
-    std::atomic<int> count_{0};
+    std::array<double, 1024> onsets_ {};
+    std::atomic<int> count_ {0};
     int quietFrames_ = kQuietBeforeOnset;
 };
 
-// The steady clock's milliseconds, remembering when they were last read:
-// the clock's time belongs to that moment, however late the test thread
-// gets to look at it.
-struct RecordingTicks final : TickSource {
-    std::int64_t ticks() override
-    {
-        lastRead = SteadyClock::now();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(lastRead.time_since_epoch()).count() + 1;
-    }
-    SteadyClock::time_point lastRead = SteadyClock::now();
-};
-
-// What the clock showed from a wall time on (ms since the epoch).
+// What the clock showed from a time on (ms since the epoch).
 struct ClockSample {
-    double wall;
+    double at;
     std::int64_t time;
     bool paused;
 };
@@ -132,6 +183,7 @@ protected:
 
     void TearDown() override
     {
+        gate.open();
         setSoundOutputTap({});
         music.releaseMusic();
         g_demoClock = nullptr;
@@ -140,67 +192,60 @@ protected:
         std::filesystem::remove_all(directory);
     }
 
-    void record() { samples.push_back({millisecondsSince(epoch, ticks.lastRead), clock.time, inputs.paused}); }
+    double now() const { return millisecondsSince(epoch, ManualSoundTime::now()); }
+    void record() { samples.push_back({now(), clock.time, inputs.paused}); }
 
-    // Runs the frame loop's clock updates for `milliseconds`.
+    // The frame loop for `milliseconds`: the clock moves one mixer block,
+    // the mixer makes that block, the frame updates the clock.
     void run(int milliseconds)
     {
-        const auto until = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
-        while (SteadyClock::now() < until) {
+        const auto until = ManualSoundTime::now() + std::chrono::milliseconds(milliseconds);
+        while (ManualSoundTime::now() < until) {
+            ManualSoundTime::advance(kBlock);
+            ASSERT_TRUE(gate.step()) << "the mixer stopped making blocks";
             updateClock();
             record();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 
-    // A control as the keys use it. Right after it the channel must be where the clock is, give or take
-    // the time the control and the query took.
+    // A control as the keys use it, between two blocks. Right after it the
+    // channel must be where the clock is.
     void act(const std::function<void()>& control)
     {
-        const auto before = SteadyClock::now();
-        const double wall = millisecondsSince(epoch, before);
         control();
         // The next frame's update; a pause itself leaves the clock as it was.
         updateClock();
         if (detector != nullptr)
             detector->controlled();
         record();
-        actions.push_back(wall);
+        actions.push_back(now());
         unsigned int position = 0;
         if (music.channel() == nullptr || music.channel()->getPosition(&position, FMOD_TIMEUNIT_MS) != FMOD_OK)
             return;
-        const double took = millisecondsSince(before, SteadyClock::now());
-        const double error = std::abs(double(position) - double(clock.time)) - took;
-        worstPositionError = std::max(worstPositionError, error);
+        worstPositionError = std::max(worstPositionError, std::abs(double(position) - double(clock.time)));
     }
 
-    // The clock's time at a wall time, from the last sample before it.
-    double clockAt(double wall) const
+    // The clock's time at a moment, from the last sample before it.
+    double clockAt(double at) const
     {
         const ClockSample* last = nullptr;
         for (const ClockSample& sample : samples)
-            if (sample.wall <= wall)
+            if (sample.at <= at)
                 last = &sample;
         if (last == nullptr)
             return 0.0;
-        return double(last->time) + (last->paused ? 0.0 : wall - last->wall);
+        return double(last->time) + (last->paused ? 0.0 : at - last->at);
     }
 
-    bool nearAction(double wall) const
-    {
-        for (double action : actions)
-            if (std::abs(wall - action) < 1.0)
-                return true;
-        return false;
-    }
-
+    ManualSoundTime time;
     std::string directory;
     std::string mp3;
-    RecordingTicks ticks;
-    DemoClock clock{ticks};
+    ManualSoundTime::Ticks ticks;
+    DemoClock clock {ticks};
     Music music;
     TimingInputs inputs;
-    SteadyClock::time_point epoch = SteadyClock::now();
+    TimePoint epoch = ManualSoundTime::now();
+    BlockGate gate;
     std::vector<ClockSample> samples;
     std::vector<double> actions;
     double worstPositionError = 0.0;
@@ -212,12 +257,14 @@ protected:
     {
         OnsetDetector onsets(epoch, deviceTime);
         detector = &onsets;
-        setSoundOutputTap([&onsets](const std::int16_t* frames, int count, SteadyClock::time_point mixedAt) {
+        setSoundOutputTap([this, &onsets](const std::int16_t* frames, int count, TimePoint mixedAt) {
             onsets.scan(frames, count, mixedAt);
+            gate.mixed();
         });
         music.initMusic(false);
         music.loadMusic(mp3.c_str());
         EXPECT_NE(music.sound(), nullptr);
+        EXPECT_TRUE(gate.close()) << "the mixer makes no blocks";
         act([&] {
             music.playMusic(false);
             clock.reset(0);
@@ -235,74 +282,66 @@ protected:
         run(500);
         act([] { seek(2000); });
         run(400);
+        gate.open();
         setSoundOutputTap({});
         detector = nullptr;
         return onsets.onsets();
     }
 
-    // The worst distance between a marker and the clock, over the onsets
-    // that come at most `window` ms after a control.
-    double worstMarkerError(const std::vector<double>& onsets, double window, int* judged) const
+    // The worst distance between a marker and the clock over the onsets;
+    // `judged` counts them.
+    double worstMarkerError(const std::vector<double>& onsets, int* judged) const
     {
         double worst = 0.0;
         *judged = 0;
         for (double onset : onsets) {
-            if (nearAction(onset) || !withinAfterAction(onset, window))
-                continue;
             const double clockTime = clockAt(onset);
             const double marker = std::round(clockTime / kMarkerSpacingMs) * kMarkerSpacingMs;
-            std::printf("onset at %.2f ms: clock %.2f, marker %.0f\n", onset, clockTime, marker);
             worst = std::max(worst, std::abs(clockTime - marker));
             ++*judged;
         }
         return worst;
     }
-
-    bool withinAfterAction(double wall, double window) const
-    {
-        double last = -1e300;
-        for (double action : actions)
-            if (action <= wall)
-                last = action;
-        return wall - last <= window;
-    }
 };
+
+// The clock counts whole milliseconds (up to 1 ms behind), and a marker's
+// first loud sample comes a few samples into its burst after decoding.
+constexpr double kMarkerToleranceMs = 2.0;
 
 TEST_F(MusicSyncTest, MarkersLeaveTheMixerWhenTheClockShowsTheirTime)
 {
     const std::vector<double> onsets = playScenario(false);
-    ASSERT_GE(onsets.size(), 8u);
     int judged = 0;
-    const double worst = worstMarkerError(onsets, 1e9, &judged);
-    std::printf("music vs clock: %d markers, worst %.2f ms; channel position after controls within %.2f ms\n", judged,
+    const double worst = worstMarkerError(onsets, &judged);
+    std::printf("music vs clock: %d markers, worst %.3f ms; channel position after controls within %.3f ms\n", judged,
         worst, worstPositionError);
-    RecordProperty("worstMarkerErrorMs", std::to_string(worst));
-    EXPECT_GE(judged, 8);
-    EXPECT_LE(worst, 30.0);
-    EXPECT_LE(worstPositionError, 5.0);
+    // 2.8 s of music played in all, a marker every 250 ms.
+    EXPECT_GE(judged, 10);
+    EXPECT_LE(worst, kMarkerToleranceMs);
+    EXPECT_LE(worstPositionError, 1.0);
 
     // No marker leaves the mixer while paused.
     const double pausedFrom = actions[2];
     const double pausedUntil = actions[3];
     for (double onset : onsets)
-        EXPECT_FALSE(onset > pausedFrom + 1.0 && onset < pausedUntil - 1.0) << "onset at " << onset << " ms";
+        EXPECT_FALSE(onset > pausedFrom && onset < pausedUntil) << "onset at " << onset << " ms";
 }
 
 // A real device runs on its own clock once started: each block follows the
-// one before, whenever the device asks for it. The dummy device stands in
-// for one; onsets are timed on the device's own timeline from the first
-// block after each control, so every control must place the music on the
-// clock and the blocks after it must continue without a gap or a jump.
+// one before, whenever the device asks for it. Onsets are timed on the
+// device's own timeline from the first block after each control, so every
+// control must place the music on the clock and the blocks after it must
+// continue without a gap or a jump.
 TEST_F(MusicSyncTest, ADevicePacedChannelStartsOnTheClockAfterEveryControl)
 {
     setSoundDevicePacing(SoundDevicePacing::device);
     const std::vector<double> onsets = playScenario(true);
     setSoundDevicePacing(SoundDevicePacing::automatic);
     int judged = 0;
-    const double worst = worstMarkerError(onsets, 1e9, &judged);
-    std::printf("device-paced: %d markers on the device's timeline, worst %.2f ms\n", judged, worst);
-    EXPECT_GE(judged, 8);
-    EXPECT_LE(worst, 30.0);
+    const double worst = worstMarkerError(onsets, &judged);
+    std::printf("device-paced: %d markers on the device's timeline, worst %.3f ms\n", judged, worst);
+    EXPECT_GE(judged, 10);
+    EXPECT_LE(worst, kMarkerToleranceMs);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "demo/music.h"
-#include "platform/debug_output.h"
+#include "platform/file_path.h"
 #include "platform/fmod_sound.h"
+#include "manual_sound_time.h"
+#include "support/occurrences.h"
+#include "support/scratch_dir.h"
 #include "test_tone.h"
 
 #include <SDL2/SDL.h>
@@ -10,8 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -24,9 +28,9 @@ unsigned int positionMs(FMOD::Channel* channel)
     return position;
 }
 
-void sleepMs(int milliseconds)
+void advanceMs(int milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    ManualSoundTime::advance(std::chrono::milliseconds(milliseconds));
 }
 
 FMOD_OUTPUTTYPE outputOf(FMOD::System* system)
@@ -50,6 +54,8 @@ protected:
 
     static inline std::string directory;
     static inline std::string mp3;
+    ManualSoundTime time;
+    ScratchDir dir;
     Music music;
 };
 
@@ -64,53 +70,34 @@ TEST_F(MusicTest, PlaysFromZeroAndFollowsPositionAndPause)
     music.sound()->getLength(&length, FMOD_TIMEUNIT_MS);
     EXPECT_EQ(length, 4000u) << "the encoder's delay and padding are trimmed";
 
-    // Without a real device the channel keeps time by the steady clock: its
-    // position is where it was put plus the time since, bracketed by clock
-    // readings around the call that put it there and around the query.
-    using SteadyClock = std::chrono::steady_clock;
-    struct Anchor {
-        SteadyClock::time_point before, after;
-        double base;
-    };
-    auto anchored = [](double base, const auto& call) {
-        Anchor anchor{SteadyClock::now(), {}, base};
-        call();
-        anchor.after = SteadyClock::now();
-        return anchor;
-    };
-    auto expectOnTime = [&](const Anchor& anchor) {
-        const auto queried = SteadyClock::now();
-        const double position = positionMs(music.channel());
-        const auto answered = SteadyClock::now();
-        const double earliest = std::chrono::duration<double, std::milli>(queried - anchor.after).count();
-        const double latest = std::chrono::duration<double, std::milli>(answered - anchor.before).count();
-        EXPECT_GE(position, anchor.base + earliest - 2.0);
-        EXPECT_LE(position, anchor.base + latest + 1.0);
-    };
-
-    Anchor anchor = anchored(0.0, [&] { music.playMusic(false); });
+    // Without a real device the channel keeps time by the sound system's
+    // clock, moved here by hand: where it was put plus the time since.
+    music.playMusic(false);
     ASSERT_NE(music.channel(), nullptr);
-    sleepMs(200);
-    expectOnTime(anchor);
+    EXPECT_EQ(positionMs(music.channel()), 0u);
+    advanceMs(200);
+    EXPECT_EQ(positionMs(music.channel()), 200u);
 
-    anchor = anchored(2500.0, [&] { music.positionMusic(2500); });
-    expectOnTime(anchor);
-    sleepMs(100);
-    expectOnTime(anchor);
+    music.positionMusic(2500);
+    EXPECT_EQ(positionMs(music.channel()), 2500u);
+    advanceMs(100);
+    EXPECT_EQ(positionMs(music.channel()), 2600u);
 
     music.pauseMusic(true);
-    const unsigned int pausedAt = positionMs(music.channel());
-    sleepMs(80);
-    EXPECT_EQ(positionMs(music.channel()), pausedAt);
+    advanceMs(80);
+    EXPECT_EQ(positionMs(music.channel()), 2600u) << "a paused channel stands still";
     music.positionMusic(1000);
+    advanceMs(30);
     EXPECT_EQ(positionMs(music.channel()), 1000u) << "a paused channel keeps its new position";
-    anchor = anchored(1000.0, [&] { music.pauseMusic(false); });
-    sleepMs(100);
-    expectOnTime(anchor);
+    music.pauseMusic(false);
+    advanceMs(100);
+    EXPECT_EQ(positionMs(music.channel()), 1100u) << "resumed where it was put";
 
+    bool playing = false;
+    music.channel()->isPlaying(&playing);
+    EXPECT_TRUE(playing);
     music.positionMusic(9000);
     EXPECT_EQ(positionMs(music.channel()), 4000u) << "beyond the end is the end";
-    bool playing = true;
     music.channel()->isPlaying(&playing);
     EXPECT_FALSE(playing);
 }
@@ -129,23 +116,9 @@ TEST_F(MusicTest, OfflineModeOpensNoSoundDeviceAndPlaysNothing)
     music.pauseMusic(true);
 }
 
-TEST_F(MusicTest, AMissingFileLeavesTheShowSilentAndTheLogNamesIt)
-{
-    std::string log;
-    const DebugOutputSink previous = setDebugOutputSink([&log](const char* text) { log += text; });
-    music.initMusic(false);
-    music.loadMusic("sound//no-such-music.mp3");
-    setDebugOutputSink(previous);
-
-    EXPECT_EQ(music.sound(), nullptr);
-    EXPECT_THAT(log, HasSubstr("\"sound/no-such-music.mp3\""));
-    music.playMusic(false);
-    EXPECT_EQ(music.channel(), nullptr);
-    music.positionMusic(1000);
-    music.pauseMusic(true);
-}
-
-TEST_F(MusicTest, WithoutASoundDeviceTheShowRunsSilentlyWithOneWarning)
+// Initialises the sound system as on a machine without a sound device;
+// returns what it wrote to standard error.
+std::string initWithoutDevice(Music& music)
 {
     const char* saved = std::getenv("SDL_AUDIODRIVER");
     const std::string savedDriver = saved != nullptr ? saved : "";
@@ -157,18 +130,80 @@ TEST_F(MusicTest, WithoutASoundDeviceTheShowRunsSilentlyWithOneWarning)
         unsetenv("SDL_AUDIODRIVER");
     else
         setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+    return warnings;
+}
 
+TEST_F(MusicTest, WithoutASoundDeviceTheMusicIsStillMeasuredAndKeepsTime)
+{
+    const std::string warnings = initWithoutDevice(music);
     ASSERT_NE(soundSystem(), nullptr);
     EXPECT_EQ(outputOf(soundSystem()), FMOD_OUTPUTTYPE_NOSOUND);
-    EXPECT_THAT(warnings, HasSubstr("no usable sound device"));
-    EXPECT_EQ(warnings.find("no usable sound device"), warnings.rfind("no usable sound device"));
+    EXPECT_EQ(occurrences(warnings, "no usable sound device"), 1) << warnings;
+
     music.loadMusic(mp3.c_str());
+    ASSERT_NE(music.sound(), nullptr);
+    unsigned int length = 0;
+    music.sound()->getLength(&length, FMOD_TIMEUNIT_MS);
+    EXPECT_EQ(length, 4000u) << "decoded and measured without a device as well";
     music.playMusic(false);
     ASSERT_NE(music.channel(), nullptr) << "a silent channel still keeps time";
     music.positionMusic(3000);
-    const unsigned int position = positionMs(music.channel());
-    EXPECT_GE(position, 3000u);
-    EXPECT_LT(position, 3100u);
+    EXPECT_EQ(positionMs(music.channel()), 3000u);
+    advanceMs(500);
+    EXPECT_EQ(positionMs(music.channel()), 3500u);
+    bool playing = false;
+    music.channel()->isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    advanceMs(1000);
+    EXPECT_EQ(positionMs(music.channel()), 4000u) << "the music ends at its length";
+    music.channel()->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+}
+
+// A music file that is missing or cannot be decoded leaves the show silent
+// (its length still comes from the clock) and the user is told once which
+// file it is, with or without a sound device.
+TEST_F(MusicTest, ABrokenOrMissingMusicFileGetsOneWarningNamingIt)
+{
+    dir.write("garbage.mp3", std::string(4096, 'x'));
+    dir.write("empty.mp3", "");
+    std::string truncated;
+    {
+        std::ifstream file(mp3, std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    dir.write("header-only.mp3", truncated.substr(0, 200));
+    const struct {
+        std::string name;
+        const char* reason;
+    } files[] = {
+        {"sound//no-such-music.mp3", "File not found."},
+        {dir.path("garbage.mp3"), "Unsupported file or audio format."},
+        {dir.path("empty.mp3"), "Unsupported file or audio format."},
+        {dir.path("header-only.mp3"), "Unsupported file or audio format."},
+    };
+    for (const bool device : {true, false}) {
+        for (const auto& file : files) {
+            if (device)
+                music.initMusic(false);
+            else
+                initWithoutDevice(music);
+            ::testing::internal::CaptureStderr();
+            music.loadMusic(file.name.c_str());
+            const std::string warnings = ::testing::internal::GetCapturedStderr();
+            const std::string context = file.name + (device ? " with a device" : " without a device");
+
+            EXPECT_EQ(music.sound(), nullptr) << context;
+            EXPECT_EQ(occurrences(warnings, "Warning"), 1) << context << ": " << warnings;
+            EXPECT_THAT(warnings, HasSubstr("\"" + nativePath(file.name) + "\"")) << context;
+            EXPECT_THAT(warnings, HasSubstr(file.reason)) << context;
+            music.playMusic(false);
+            EXPECT_EQ(music.channel(), nullptr) << context;
+            music.positionMusic(1000);
+            music.pauseMusic(true);
+            music.releaseMusic();
+        }
+    }
 }
 
 TEST(SoundInitOutcome, OnlyAMissingDeviceIsSilentOtherFailuresAreFatal)

@@ -3,11 +3,15 @@
 #include "corvel/directx/exception.h"
 #include "corvel/video/video_output.h"
 #include "corvel/video/video_source.h"
+#include "platform/debug_output.h"
+#include "support/occurrences.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,6 +161,55 @@ TEST(VideoSource, ReopeningTakesTheNewClipsSize)
     EXPECT_EQ(output.width, 48);
     EXPECT_EQ(output.height, 8);
     EXPECT_EQ(output.channels, 4);
+}
+
+// A clip of six frames whose pictures are wiped from the third on (up to
+// the index at the end of the file): it opens, frames 0 and 1 decode, no
+// later one does.
+std::string writeClipWithDamagedFrames(const ScratchDir& dir)
+{
+    writeClip(dir, "damaged.avi", 6, {16, 16});
+    std::string bytes = dir.read("damaged.avi");
+    std::vector<std::size_t> pictures; // where each JPEG picture starts (FF D8)
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xD8)
+            pictures.push_back(i);
+    const std::size_t index = bytes.find("idx1");
+    EXPECT_EQ(pictures.size(), 6u);
+    EXPECT_NE(index, std::string::npos);
+    if (pictures.size() == 6 && index != std::string::npos && index > pictures[2])
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pictures[2]),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(index), '\0');
+    dir.write("damaged.avi", bytes);
+    return dir.path("damaged.avi");
+}
+
+TEST(VideoSource, AFrameThatCannotBeDecodedIsNamedOnceInTheLog)
+{
+    ScratchDir dir;
+    const std::string path = writeClipWithDamagedFrames(dir);
+    std::string log;
+    const DebugOutputSink previous = setDebugOutputSink([&log](const char* text) { log += text; });
+    VideoSource source;
+    RecordingOutput output(VideoOutput::AS_DECODED);
+    source.addOutput(&output);
+    source.open(path);
+    for (const std::int64_t time : {0, 100, 200, 200, 300, 400, 900})
+        source.update(time);
+    EXPECT_EQ(output.deliveries, 2) << "frames 0 and 1";
+    ASSERT_FALSE(output.firstPixel.empty());
+    EXPECT_NEAR(output.firstPixel[0], greyOfFrame(1), 4) << "the previous frame stays";
+    EXPECT_EQ(occurrences(log, "cannot be decoded"), 1) << log;
+    EXPECT_NE(log.find("Video \"" + path + "\": the frame at 200 ms cannot be decoded"), std::string::npos) << log;
+
+    // Opened again, the clip's failures are news again; past its end is not
+    // a failure.
+    source.open(path);
+    source.update(900);
+    source.update(300);
+    setDebugOutputSink(previous);
+    EXPECT_EQ(occurrences(log, "cannot be decoded"), 2) << log;
+    EXPECT_NE(log.find("Video \"" + path + "\": the frame at 300 ms cannot be decoded"), std::string::npos) << log;
 }
 
 TEST(VideoSource, AClipThatCannotBeOpenedThrowsNamingIt)

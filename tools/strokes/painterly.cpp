@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numeric>
 #include <random>
-#include <stdexcept>
 
 namespace {
 
@@ -243,7 +242,8 @@ PainterlyResult paintPicture(const SourcePicture& source, int maxStrokes, std::u
     cv::Mat figure = source.alpha > kFigureAlpha;
     cv::Mat inside;
     cv::distanceTransform(figure, inside, cv::DIST_L2, 3);
-    // Brushes grow until the coarsest layer alone fits the budget well.
+    // Brushes grow until the coarsest threshold leaves room in the budget.
+    PainterlyResult coarsest;
     for (float brushScale = 1.0f; brushScale < 8.0f; brushScale *= 1.2f) {
         std::vector<Layer> layers;
         for (float fraction : kLayerRadii)
@@ -252,8 +252,10 @@ PainterlyResult paintPicture(const SourcePicture& source, int maxStrokes, std::u
         // threshold rises (bisection over a fixed number of steps).
         float low = 0.02f, high = 1.5f;
         PainterlyResult best = paintWith(source, layers, inside, high, seed);
-        if (static_cast<int>(best.strokes.size()) > maxStrokes * 3 / 4)
+        if (static_cast<int>(best.strokes.size()) > maxStrokes * 3 / 4) {
+            coarsest = std::move(best);
             continue;
+        }
         for (int i = 0; i < 12; ++i) {
             const float middle = 0.5f * (low + high);
             PainterlyResult attempt = paintWith(source, layers, inside, middle, seed);
@@ -266,5 +268,13 @@ PainterlyResult paintPicture(const SourcePicture& source, int maxStrokes, std::u
         }
         return best;
     }
-    throw std::runtime_error("the picture cannot be painted within its stroke budget");
+    // A picture of many small parts: the largest brushes' first strokes,
+    // as many as the budget holds, painted afresh.
+    if (coarsest.strokes.size() > static_cast<std::size_t>(maxStrokes))
+        coarsest.strokes.resize(static_cast<std::size_t>(maxStrokes));
+    coarsest.canvas.setTo(cv::Scalar(1, 1, 1));
+    coarsest.painted.setTo(cv::Scalar(0));
+    for (const BrushStroke& stroke : coarsest.strokes)
+        paintStroke(coarsest.canvas, &coarsest.painted, stroke);
+    return coarsest;
 }

@@ -1,5 +1,6 @@
 #include "corvel/video/video_source.h"
 
+#include "app/debug_log.h"
 #include "corvel/directx/exception.h"
 #include "corvel/video/video_output.h"
 #include "platform/file_path.h"
@@ -32,8 +33,12 @@ struct VideoSource::Record {
     cv::Mat frame;
     cv::Mat converted;
     std::int64_t conversions = 0;
-    // Frames per second of the clip; 0 when the clip does not say.
+    // Frames per second and frame count of the clip; 0 when the clip does
+    // not say.
     double fps = 0.0;
+    double frameCount = 0.0;
+    // A frame that could not be decoded has been reported for this clip.
+    bool failureReported = false;
     // Index of the frame last delivered, and of the frame the capture reads
     // next without seeking; -1 when unknown.
     std::int64_t deliveredIndex = -1;
@@ -44,7 +49,26 @@ struct VideoSource::Record {
     // Positions the capture so that the next read gives the frame at
     // `timeMs`; false when that frame was delivered already.
     bool positionFor(std::int64_t timeMs);
+    // Whether the clip has a frame at `timeMs` (false past its end).
+    bool hasFrameAt(std::int64_t timeMs) const;
+    // The first frame of the clip that cannot be decoded goes to the debug
+    // log: the picture keeps the previous frame, which would go unnoticed.
+    void reportFailure(std::int64_t timeMs, const char* reason);
 };
+
+bool VideoSource::Record::hasFrameAt(std::int64_t timeMs) const
+{
+    return fps > 0.0 && frameCount > 0.0 && static_cast<double>(frameIndexAt(timeMs, fps)) < frameCount;
+}
+
+void VideoSource::Record::reportFailure(std::int64_t timeMs, const char* reason)
+{
+    if (failureReported)
+        return;
+    failureReported = true;
+    debugLog("Video \"%s\": the frame at %lld ms cannot be decoded (%s); the previous frame stays.\n",
+             nativePath(fileName).c_str(), static_cast<long long>(timeMs), reason);
+}
 
 bool VideoSource::Record::positionFor(std::int64_t timeMs)
 {
@@ -102,6 +126,7 @@ void VideoSource::open(const std::string& fileName)
         throw corvel::Exception("Could not open video for capture: \n" + fileName, "VideoPlayer");
     }
     record_->fps = record_->capture.get(cv::CAP_PROP_FPS);
+    record_->frameCount = record_->capture.get(cv::CAP_PROP_FRAME_COUNT);
 }
 
 void VideoSource::close()
@@ -110,6 +135,8 @@ void VideoSource::close()
     record_->frame.release();
     record_->converted.release();
     record_->fps = 0.0;
+    record_->frameCount = 0.0;
+    record_->failureReported = false;
     record_->deliveredIndex = -1;
     record_->nextIndex = -1;
 }
@@ -139,11 +166,14 @@ void VideoSource::update(std::int64_t timeMs)
             return;
         if (!r.capture.read(r.frame) || r.frame.empty()) {
             // Past the end or undecodable: the outputs keep what they have.
+            if (r.hasFrameAt(timeMs))
+                r.reportFailure(timeMs, "no picture in the file there");
             r.deliveredIndex = -1;
             r.nextIndex = -1;
             return;
         }
-    } catch (const cv::Exception&) {
+    } catch (const cv::Exception& error) {
+        r.reportFailure(timeMs, error.what());
         r.deliveredIndex = -1;
         r.nextIndex = -1;
         return;

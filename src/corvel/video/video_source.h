@@ -34,9 +34,11 @@ public:
 
     // Decodes the frame at `timeMs` ms into the clip and delivers it. Nothing
     // without outputs or clip; nothing when no frame is there (past the end,
-    // a decoding failure): the outputs keep the previous frame. Nothing
-    // either when that frame is the one delivered last (several drawn
-    // frames per clip frame); playing on reads without seeking.
+    // a decoding failure): the outputs keep the previous frame. The first
+    // frame of a clip that cannot be decoded is named in the debug log (file
+    // and time). Nothing either when that frame is the one delivered last
+    // (several drawn frames per clip frame); playing on reads without
+    // seeking.
     void update(std::int64_t timeMs);
 
     // Number of colour conversions made so far (one per update at most).
